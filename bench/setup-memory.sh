@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Prints the peak memory of setup.exe at its welcome page under Wine (the 64-bit build, the
-# one this machine kind runs) beside the payload's compressed and inflated sizes.
+# Prints the peak memory of setup.exe at its welcome page under Wine (the shipped i686 program,
+# or the x86_64 build where this machine refuses 32-bit programs) beside the payload's
+# compressed and inflated sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh host win64 >/dev/null
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-prefix=$PWD/build/bench-wine
-[ -f "$prefix/system.reg" ] || scripts/wine-prefix.sh boot "$prefix"
+scripts/build.sh host win32 >/dev/null
+tree=$(scripts/windows-tree.sh)
+arch=win32
+if [ "$tree" = win64 ]; then
+  scripts/build.sh win64 >/dev/null
+  arch=win64
+fi
+prefix=$PWD/build/bench-wine-$arch
+[ -f "$prefix/system.reg" ] || scripts/wine-prefix.sh boot "$prefix" $arch
 # The listing's last line: "N entries, D bytes of data, I bytes inflated, C bytes compressed".
-read -r inflated compressed < <(tail -n 1 build/win64/payload/files.lst |
+read -r inflated compressed < <(tail -n 1 "build/$tree/payload/files.lst" |
   sed -E 's/.* ([0-9]+) bytes inflated, ([0-9]+) bytes compressed/\1 \2/')
-WINEPREFIX=$prefix scripts/wine-run.sh build/win64/bench/win/setup_memory.exe \
-  "Z:$PWD/build/win64/src/startup/setup.exe" "$compressed" "$inflated"
+WINEPREFIX=$prefix scripts/wine-run.sh "build/$tree/bench/win/setup_memory.exe" \
+  "Z:$PWD/build/$tree/src/startup/setup.exe" "$compressed" "$inflated"
 scripts/wine-prefix.sh stop "$prefix"

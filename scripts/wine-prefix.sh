@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# wine-prefix.sh boot PREFIX: a fresh Wine prefix with a server kept alive for the test run.
+# wine-prefix.sh boot PREFIX [win32|win64]: a fresh Wine prefix of that Windows bitness (default
+#   win32) with a server kept alive for the test run. A win64 prefix runs the 32-bit setup as
+#   most users' Windows does: "Program Files (x86)" and the 32-bit registry view.
 # wine-prefix.sh restart PREFIX: restarts its server, services and desktop, which read the
 #   prefix's settings (drive types, the desktop) only when they start.
 # wine-prefix.sh stop PREFIX: ends that server and every program still running in it.
@@ -15,28 +17,33 @@ restart() {
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -w
   "$WINESERVER" -p </dev/null >>"$log" 2>&1
-  "$WINELOADER" wineboot </dev/null >>"$log" 2>&1
+  "$(wine_prefix_loader)" wineboot </dev/null >>"$log" 2>&1
 }
 
 settings() {
+  local wine
+  wine=$(wine_prefix_loader)
   # Windows get their frames from a virtual desktop, as on Windows, not from the X server.
-  "$WINELOADER" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-  "$WINELOADER" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f
+  "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+  "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f
   # A crashing program ends instead of waiting in the debugger's dialog.
-  "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
 case "$action" in
   boot)
+    arch=${3:-win32}
     [ -d "$WINEPREFIX" ] && "$WINESERVER" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    "$WINESERVER" -p </dev/null >"$log" 2>&1
-    "$WINELOADER" wineboot -i </dev/null >>"$log" 2>&1
+    : >"$log"
+    # The loader starts the server itself, in the bitness the new prefix is made for.
+    if [ "$arch" = win32 ]; then wine=$WINELOADER32; else wine=$WINELOADER64; fi
+    WINEARCH=$arch "$wine" wineboot -i </dev/null >>"$log" 2>&1
     settings </dev/null >>"$log" 2>&1
     restart
     ;;
   restart) restart ;;
   stop) "$WINESERVER" -k 2>/dev/null || true ;;
-  *) echo "usage: $0 boot|restart|stop PREFIX" >&2; exit 2 ;;
+  *) echo "usage: $0 boot PREFIX [win32|win64] | restart PREFIX | stop PREFIX" >&2; exit 2 ;;
 esac

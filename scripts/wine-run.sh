@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a Windows program under 64-bit Wine, in the Wine prefix of the build tree that holds
-# the program (or $WINEPREFIX), inside a virtual display when there is none.
+# Runs a Windows program under Wine (the 32-bit loader for the i686 programs, the 64-bit one for
+# the x86_64 fallback build), in the Wine prefix of the build tree that holds the program (or
+# $WINEPREFIX), inside a virtual display when there is none.
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -12,4 +13,4 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$dir/wineprefix"
 fi
 source "$(dirname "$0")/wine-env.sh"
-exec "$WINELOADER" "$@"
+exec "$(wine_loader_for "$1")" "$@"

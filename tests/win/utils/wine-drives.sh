@@ -13,7 +13,7 @@ drives=(t:floppy u:hd v:network w:cdrom)
 remove() {
   for d in "${drives[@]}"; do
     rm -f "$WINEPREFIX/dosdevices/${d%%:*}:"
-    "$WINELOADER" reg delete 'HKLM\Software\Wine\Drives' /v "${d%%:*}:" /f </dev/null \
+    "$(wine_prefix_loader)" reg delete 'HKLM\Software\Wine\Drives' /v "${d%%:*}:" /f </dev/null \
       >/dev/null 2>&1 || true
   done
   rm -rf "$folder"
@@ -26,7 +26,7 @@ case "$action" in
       letter=${d%%:*}
       mkdir -p "$folder/$letter"
       ln -s "$folder/$letter" "$WINEPREFIX/dosdevices/$letter:"
-      "$WINELOADER" reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /d "${d#*:}" /f \
+      "$(wine_prefix_loader)" reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /d "${d#*:}" /f \
         </dev/null >/dev/null
     done
     mkdir -p "$folder/u/linktarget" "$folder/u/linktree"
