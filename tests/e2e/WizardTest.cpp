@@ -2,6 +2,7 @@
 // systems and the "-d" option, driven through setup.exe's windows.
 #include "Wizard.h"
 #include "imaging/PNG.h"
+#include "support/Bitness.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,21 @@ TEST_F(Wizard, OlderSystemsGetOnlyTheRefusal) {
         EXPECT_EQ(setup.WaitForExit(), 0u);
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProductKey));
     }
+}
+
+// With nothing saved, the destination is a Corvella folder in the programs' folder: on 64-bit
+// Windows, the folder of 32-bit programs.
+TEST_F(Wizard, FirstRunProposesCorvellaInTheProgramFilesFolder) {
+    Start();
+    Press("&Next >");
+    ASSERT_TRUE(OnPage("License Agreement"));
+    Press("&Next >");
+    ASSERT_TRUE(OnPage("Choose Destination Folder"));
+    HWND edit = FindChild(FWindow, "Edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(WindowText(edit), RunsOn64BitWindows() ? "C:\\Program Files (x86)\\Corvella"
+                                                     : "C:\\Program Files\\Corvella");
+    Screenshot(FWindow, "page2-first-run");
 }
 
 TEST_F(Wizard, DestinationOptionOverridesTheSavedFolder) {

@@ -1,4 +1,5 @@
 #include "Scratch.h"
+#include "support/Bitness.h"
 
 #include "utils/Dates.h"
 
@@ -107,6 +108,9 @@ TEST(SpecialFolder, GivesTheFoldersTheProgramUsesAndNothingForOthers) {
     }
     EXPECT_EQ(SpecialFolder(0xF0), "");
     EXPECT_EQ(SpecialFolder(-1), "");
+    // The 32-bit program on 64-bit Windows is given the folder of 32-bit programs.
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES),
+              RunsOn64BitWindows() ? "C:\\Program Files (x86)" : "C:\\Program Files");
 }
 
 TEST(FileSizeOf, GivesTheSizeOrMinusOne) {

@@ -1,4 +1,5 @@
 #include "utils/Registry.h"
+#include "support/Bitness.h"
 
 #include <shlwapi.h>
 
@@ -33,10 +34,11 @@ struct TRawValue {
     bool operator==(const TRawValue&) const = default;
 };
 
-TRawValue RawValue(HKEY root, const std::string& path, const char* name) {
+// view: KEY_WOW64_64KEY or KEY_WOW64_32KEY to read one registry view of 64-bit Windows.
+TRawValue RawValue(HKEY root, const std::string& path, const char* name, REGSAM view = 0) {
     TRawValue value;
     HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
         return value;
     char data[256];
     DWORD size = sizeof data;
@@ -149,6 +151,14 @@ TEST_F(RegistryTest, TheRootKeyCanBeTheMachines) {
     EXPECT_EQ(RawValue(HKEY_CURRENT_USER, kTestKey, "User").Type, REG_SZ);
     EXPECT_EQ(RawValue(HKEY_CURRENT_USER, kTestKey, "Lost").Type, REG_NONE);
     EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, kTestKey, "Lost").Type, REG_NONE);
+    // On 64-bit Windows the machine's values of a 32-bit program land in the 32-bit view, as
+    // the system expects of a 32-bit program's uninstall entry.
+    if (RunsOn64BitWindows()) {
+        EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, kTestKey, "DisplayName", KEY_WOW64_32KEY).Type,
+                  REG_SZ);
+        EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, kTestKey, "DisplayName", KEY_WOW64_64KEY).Type,
+                  REG_NONE);
+    }
 }
 
 TEST_F(RegistryTest, AKeyThatCannotBeOpenedReadsNothingAndLosesWrites) {
