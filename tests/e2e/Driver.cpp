@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "support/Bitness.h"
 
 #include <shlwapi.h>
 
@@ -190,35 +191,54 @@ bool IsChecked(HWND checkBox) {
     return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Screenshot(HWND window, const std::string& name) {
-    std::string folder = BuildPath("tests\\e2e\\screenshots");
-    CreateDirectoryA(folder.c_str(), nullptr);
+namespace {
+
+// The window's picture as it stands on the screen: 24-bit rows, bottom-up, as a BMP holds them.
+std::vector<uint8_t> Capture(HWND window, BITMAPINFOHEADER& header) {
     RECT r;
     GetWindowRect(window, &r);
     int width = r.right - r.left;
     int height = r.bottom - r.top;
+    header = {sizeof header, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> pixels(static_cast<size_t>(((width * 3 + 3) & ~3) * height));
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     SelectObject(memory, old);
-    DWORD imageSize = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
-    BITMAPFILEHEADER file = {0x4D42,
-                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + imageSize), 0,
-                             0, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
-    if (FILE* f = std::fopen((folder + "\\" + name + ".bmp").c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
-        std::fwrite(bits, imageSize, 1, f);
-        std::fclose(f);
-    }
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+} // namespace
+
+void Screenshot(HWND window, const std::string& name) {
+    // A page has painted once its picture stops changing.
+    BITMAPINFOHEADER header;
+    std::vector<uint8_t> pixels = Capture(window, header);
+    for (int tries = 0; tries < 50; ++tries) {
+        std::this_thread::sleep_for(200ms);
+        std::vector<uint8_t> again = Capture(window, header);
+        if (again == pixels)
+            break;
+        pixels = std::move(again);
+    }
+    std::string folder = BuildPath("tests\\e2e\\screenshots");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string file = folder + "\\" + name + (RunsOn64BitWindows() ? "-wow64" : "") + ".bmp";
+    BITMAPFILEHEADER head = {0x4D42, 0, 0, 0, sizeof head + sizeof header};
+    head.bfSize = head.bfOffBits + static_cast<DWORD>(pixels.size());
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(&head, sizeof head, 1, f);
+        std::fwrite(&header, sizeof header, 1, f);
+        std::fwrite(pixels.data(), pixels.size(), 1, f);
+        std::fclose(f);
+    }
 }
 
 bool KeyExists(HKEY root, const std::string& key) {

@@ -58,7 +58,8 @@ void PressAccessKey(DWORD threadOf, char letter);
 HWND FocusOf(DWORD threadOf);
 bool IsChecked(HWND checkBox);
 
-// Saves the window's picture as a BMP file under the e2e screenshots folder.
+// Saves the window's picture, once it has painted, as a BMP file under the e2e screenshots
+// folder ("-wow64" is added to the name on 64-bit Windows).
 void Screenshot(HWND window, const std::string& name);
 
 // Registry helpers of the current user.
