@@ -1,6 +1,7 @@
 #include "payload/AttachFiles.h"
 
 #include "framework/ResourceStream.h"
+#include "payload/InstallStatus.h"
 #include "utils/Dates.h"
 #include "utils/Handles.h"
 #include "utils/InstUtils.h"
@@ -11,6 +12,9 @@ std::unique_ptr<TAttachedFiles> AttachedFiles;
 bool NameIsFullPath = false;
 
 namespace {
+
+// Static initialisation runs on the thread that starts the process, before anything can ask.
+const DWORD MainThreadId = GetCurrentThreadId();
 
 // Five lines joined by single carriage returns.
 std::string CannotCreateMessage(const std::string& target) {
@@ -191,5 +195,7 @@ int64_t TAttachedFiles::TotalPlannedSize() const {
 }
 
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    return MessageDlg(text, type, buttons);
+    if (GetCurrentThreadId() == MainThreadId)
+        return MessageDlg(text, type, buttons);
+    return InstallStatus.Ask(text, type, buttons);
 }

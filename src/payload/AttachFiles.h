@@ -84,5 +84,6 @@ extern std::unique_ptr<TAttachedFiles> AttachedFiles;
 extern bool NameIsFullPath;
 
 // Shows text in a modal message dialog and returns the modal result of the button pressed.
-// So far only the main thread asks.
+// On any other thread than the main one (the extraction thread) the question is handed to the
+// wizard through InstallStatus, which shows it; Abort when the user has quit meanwhile.
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -1,4 +1,4 @@
-// Owners of the system handles the utilities open: files and devices, file searches,
+// Owners of the system handles the program opens: files and devices, file searches, threads,
 // registry keys and COM interfaces. Each closes its handle when it goes; none can be copied.
 #pragma once
 
@@ -39,6 +39,12 @@ struct TFindTraits {
     static void Close(HANDLE h) { FindClose(h); }
 };
 
+struct TThreadTraits {
+    using THandle = HANDLE;
+    static HANDLE Invalid() { return nullptr; }
+    static void Close(HANDLE h) { CloseHandle(h); }
+};
+
 struct TRegKeyTraits {
     using THandle = HKEY;
     static HKEY Invalid() { return nullptr; }
@@ -47,6 +53,7 @@ struct TRegKeyTraits {
 
 using TFileHandle = TOwnedHandle<TFileTraits>;
 using TFindHandle = TOwnedHandle<TFindTraits>;
+using TThreadHandle = TOwnedHandle<TThreadTraits>;
 using TRegKey = TOwnedHandle<TRegKeyTraits>;
 
 // A COM interface pointer, released when it goes.

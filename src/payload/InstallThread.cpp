@@ -1,0 +1,99 @@
+#include "payload/InstallThread.h"
+
+#include "framework/Exceptions.h"
+#include "payload/AttachFiles.h"
+#include "payload/InstallStatus.h"
+#include "utils/InstUtils.h"
+
+namespace {
+
+// A file planned while logging was suspended is extracted with logging suspended again.
+class TPlannedLogging {
+public:
+    explicit TPlannedLogging(bool logged) : FSuspended(!logged) {
+        if (FSuspended)
+            SuspendLogging();
+    }
+    TPlannedLogging(const TPlannedLogging&) = delete;
+    TPlannedLogging& operator=(const TPlannedLogging&) = delete;
+    ~TPlannedLogging() {
+        if (FSuspended)
+            ResumeLogging();
+    }
+
+private:
+    bool FSuspended;
+};
+
+bool ExtractPlanned(const TFileToInstall& file) {
+    TPlannedLogging logging(file.Logged);
+    return AttachedFiles->ExtractFile(file.Entry, "", file.Target);
+}
+
+// What the handler of a window would show for a failure that ended the extraction.
+std::string FailureText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+} // namespace
+
+TInstallThread::TInstallThread() {
+    if (!InstallStatus.Start())
+        throw Exception("EThread", "The installation has been started already.");
+    FHandle.Reset(CreateThread(nullptr, 0, Run, nullptr, 0, nullptr));
+    if (!FHandle.Valid()) {
+        // No thread to end it: the wizard closes as after a failed extraction.
+        InstallStatus.Finish(tsFailed);
+        throw Exception("EThread", "The installation could not be started.");
+    }
+}
+
+TInstallThread::~TInstallThread() {
+    WaitFor();
+}
+
+void TInstallThread::WaitFor() {
+    if (!FHandle.Valid())
+        return;
+    do
+        InstallStatus.RequestStop();
+    while (WaitForSingleObject(FHandle.Get(), 20) == WAIT_TIMEOUT);
+    FHandle.Reset();
+}
+
+DWORD WINAPI TInstallThread::Run(LPVOID) {
+    // Nothing may leave a thread procedure: a failure ends the extraction, after telling the
+    // user why through the wizard.
+    try {
+        Execute();
+    } catch (...) {
+        try {
+            AskUser(FailureText(std::current_exception()), mtError, Buttons({mbOK}));
+        } catch (...) {
+        }
+        InstallStatus.Finish(tsFailed);
+    }
+    return 0;
+}
+
+void TInstallThread::Execute() {
+    for (int component = 0; component < kComponentCount; ++component) {
+        for (const TFileToInstall& file : AttachedFiles->Plan(component)) {
+            InstallStatus.SetComponent(uint8_t(component));
+            if (!ExtractPlanned(file)) {
+                InstallStatus.Finish(tsFailed);
+                return;
+            }
+            InstallStatus.AddProgress(file.Entry->Size);
+            if (!InstallStatus.GoOn())
+                return; // asked to stop: the request stays
+        }
+    }
+    InstallStatus.Finish(tsDone);
+}
