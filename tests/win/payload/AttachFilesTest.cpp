@@ -1,45 +1,12 @@
 #include "DialogAnswers.h"
+#include "TestPayload.h"
 #include "utils/Scratch.h"
-
-#include "payload/AttachFiles.h"
-#include "utils/Dates.h"
 
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const double kLicenseDate = EncodeOleDate({2012, 2, 26, 12, 59, 2});
-
-struct TTestEntry {
-    std::string Name, Data;
-    double Date = kLicenseDate;
-};
-
-std::string ArchiveOf(const std::vector<TTestEntry>& entries) {
-    TArchiveWriter writer;
-    std::string archive;
-    for (const TTestEntry& e : entries) {
-        writer.AddName(e.Name);
-        archive += writer.Header(e.Date, int64_t(e.Data.size())) + e.Data;
-    }
-    return archive;
-}
-
-std::vector<uint8_t> Compressed(const std::string& archive) {
-    uLongf size = compressBound(uLong(archive.size()));
-    std::vector<uint8_t> packed(size);
-    compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(archive.data()),
-              uLong(archive.size()), 9);
-    packed.resize(size);
-    return packed;
-}
-
-std::unique_ptr<TAttachedFiles> ReaderOf(const std::vector<TTestEntry>& entries) {
-    auto payload = Compressed(ArchiveOf(entries));
-    return std::make_unique<TAttachedFiles>(payload.data(), int32_t(payload.size()));
-}
 
 const std::vector<TTestEntry> kProduct = {
     {"cwp.exe", "MZ stand-in"},
@@ -73,27 +40,6 @@ void SetLocalWriteTime(const std::string& path, double date) {
     CloseHandle(file);
 }
 
-// The install log for one test, with logging on.
-class TLogScope {
-public:
-    TLogScope() {
-        InstallLog = std::make_unique<TStringList>();
-        LogSuppressCount = 0;
-    }
-    TLogScope(const TLogScope&) = delete;
-    TLogScope& operator=(const TLogScope&) = delete;
-    ~TLogScope() {
-        InstallLog.reset();
-        LogSuppressCount = 0;
-    }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (int32_t i = 0; i < InstallLog->Count(); ++i)
-            lines.push_back((*InstallLog)[i]);
-        return lines;
-    }
-};
-
 std::string PublicFolder() {
     return JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), "Corvella\\Public\\");
 }
@@ -110,14 +56,6 @@ std::vector<std::string> Targets(const TAttachedFiles& reader, int component) {
     for (const TFileToInstall& file : reader.Plan(component))
         targets.push_back(file.Target);
     return targets;
-}
-
-std::string CannotCreate(const std::string& target) {
-    return "Cannot create file \"" + target +
-           "\".\rAnother application might already be using this file.\r\rPlease make sure "
-           "that the setup of Corvella Word Processor is not blocked by your security software "
-           "(firewall/antivirus) in any way.\rYou might want to temporarily disable your "
-           "security software and try again.";
 }
 
 } // namespace
