@@ -6,15 +6,16 @@
 //   wizard (main thread):  Idle -> Running                  starting
 //                          Question -> Paused -> Answered   relaying a question
 //                          Running -> Paused -> Running     the close query, going on
-//                          Running -> Paused -> Done        the close query, quitting
-//                          Question -> Paused -> Done       quitting withdraws an open question
+//                          Running -> Paused -> Done        quitting (close query, program end)
+//                          Question -> Paused -> Done       quitting withdraws an unseen question
 //                          Done -> Idle                     moving on after the extraction
 //   extraction thread:     Running -> Question              asking
-//                          Answered -> Running              reading the answer
+//                          Answered -> Running              taking the answer
 //                          Running -> Done / Failed         the end of the lists / Abort
-// Paused belongs to the wizard, Answered to the thread; Running is the one state both leave,
-// so the thread, when the wizard paused it first, waits and tries again. Done set by the wizard
-// is a stop request that the thread keeps: it neither asks nor writes any further.
+// Only the wizard leaves Idle, Question, Paused and Done, only the thread leaves Answered;
+// Running is the one state both leave, so a thread that finds it held waits and tries again.
+// Done set by the wizard is a stop request that the thread keeps: it completes the file under
+// way, starts no other and asks nothing more (a question it meant to ask is answered Abort).
 // Nobody is frozen: the thread waits at its own waiting points, napping between looks.
 #pragma once
 
