@@ -7,14 +7,13 @@
 #include "framework/StringList.h"
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
+#include "payload/InstallModes.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-enum TInstallMode : uint8_t { imIfMissing = 0, imIfChanged = 1, imAlways = 2 };
 
 constexpr int kComponentCount = 6;
 

@@ -1,5 +1,6 @@
 #include "utils/Dates.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -93,4 +94,12 @@ bool DosDateTimeToOleDate(uint16_t dosDate, uint16_t dosTime, double& date) {
         return false;
     date = EncodeOleDate(parts);
     return true;
+}
+
+std::string OleDateBytes(double date) {
+    uint64_t bits = std::bit_cast<uint64_t>(date);
+    std::string bytes(8, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bits >> 8 * i & 0xFF);
+    return bytes;
 }

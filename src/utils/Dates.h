@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct TDateTimeParts {
     int Year = 0, Month = 0, Day = 0;
@@ -27,3 +28,7 @@ bool OleDateToDosDateTime(double date, uint16_t& dosDate, uint16_t& dosTime);
 // The date of DOS date and time fields (two-second resolution, years 1980 to 2107). False for
 // fields that name no real date or time.
 bool DosDateTimeToOleDate(uint16_t dosDate, uint16_t dosTime, double& date);
+
+// The 8 bytes of a date as it is stored in files: the IEEE 754 binary64 value, least
+// significant byte first, whatever the machine's own order.
+std::string OleDateBytes(double date);

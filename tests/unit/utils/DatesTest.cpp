@@ -95,6 +95,20 @@ TEST(OleDate, DecodingRoundsToTheMillisecondThenDropsIt) {
     EXPECT_EQ(p, (TDateTimeParts{1899, 12, 30, 0, 0, 0}));
 }
 
+TEST(OleDate, BytesAreTheBinary64ValueLeastSignificantFirst) {
+    struct Case {
+        double date;
+        const char* bytes;
+    } cases[] = {
+        {40228.5, "\x00\x00\x00\x00\x90\xA4\xE3\x40"}, // 19 February 2010, noon
+        {0.0, "\x00\x00\x00\x00\x00\x00\x00\x00"},
+        {-1.25, "\x00\x00\x00\x00\x00\x00\xF4\xBF"},
+        {1.0 / 3, "\x55\x55\x55\x55\x55\x55\xD5\x3F"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OleDateBytes(c.date), std::string(c.bytes, 8)) << c.date;
+}
+
 TEST(OleDate, RefusesWhatIsNoDate) {
     TDateTimeParts p;
     for (double d : {std::nan(""), std::numeric_limits<double>::infinity(), -1e300, 1e300,

@@ -1,0 +1,8 @@
+// How a planned file treats a file that is already at its target.
+#pragma once
+
+#include <cstdint>
+
+// imIfMissing: only when there is none; imIfChanged: also when its last-write time differs from
+// the entry's date; imAlways: in any case.
+enum TInstallMode : uint8_t { imIfMissing = 0, imIfChanged = 1, imAlways = 2 };
