@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Three-way comparison of two lines: negative, zero or positive.
@@ -12,10 +13,14 @@ using TLineCompare = int (*)(const std::string&, const std::string&);
 
 class TStringList {
 public:
+    TStringList() = default;
+    explicit TStringList(std::vector<std::string> lines) : FLines(std::move(lines)) {}
+
     void Add(std::string line) { FLines.push_back(std::move(line)); }
     int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
     const std::string& operator[](int32_t index) const { return FLines.at(index); }
     void Clear() { FLines.clear(); }
+    const std::vector<std::string>& Lines() const { return FLines; }
 
     // The index of the first line that compares equal to line, or -1.
     int32_t IndexOf(const std::string& line, TLineCompare compare) const;

@@ -44,11 +44,6 @@ void SetLastWriteTime(HANDLE file, double date) {
         SetFileTime(file, nullptr, nullptr, &utc);
 }
 
-bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Lines ending with CR, LF or both.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -87,9 +82,12 @@ TAttachedFiles::~TAttachedFiles() {
 }
 
 bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& target) const {
+    // A target without an absolute folder (a data folder that could not be found) would land
+    // in the current directory: it is a failed write.
     std::string folder = target.substr(0, target.rfind('\\') + 1);
-    if (!folder.empty())
-        ForceFolder(folder);
+    if (!IsCanonicalAbsolutePath(folder))
+        return false;
+    ForceFolder(folder);
     {
         TFileHandle file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

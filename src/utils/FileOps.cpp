@@ -1,4 +1,4 @@
-// The install log and the file operations around it.
+// The install log and the file operations around it, and the size of a folder tree.
 #include "utils/InstUtils.h"
 
 #include "utils/Handles.h"
@@ -6,6 +6,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::unique_ptr<TStringList> InstallLog;
@@ -84,6 +85,37 @@ void DeleteTree(const std::string& path) {
         while (FindNextFileA(find.Get(), &item));
     find.Reset();
     RemoveDirectoryA(folder.c_str());
+}
+
+namespace {
+
+// The KB of a tree that exists; links inside it count nothing.
+int64_t TreeSizeKB(const std::string& folder, int32_t clusterSize) {
+    int64_t total = 0;
+    WIN32_FIND_DATAA item;
+    TFindHandle find(FindFirstFileA((folder + "*.*").c_str(), &item));
+    if (find.Valid())
+        do {
+            if (IsDotEntry(item.cFileName) || item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                continue;
+            std::string path = folder + item.cFileName;
+            if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                total += TreeSizeKB(path + "\\", clusterSize);
+            else
+                total +=
+                    std::max<int64_t>(RoundToClusters(FileSizeOf(path), clusterSize), 0) / 1024;
+        } while (FindNextFileA(find.Get(), &item));
+    return total;
+}
+
+} // namespace
+
+int32_t GetFolderSizeKB(const std::string& folder, int32_t clusterSize) {
+    std::string path = folder;
+    AddBackslash(path);
+    if (!IsCanonicalAbsolutePath(path))
+        return 0;
+    return static_cast<int32_t>(std::min<int64_t>(TreeSizeKB(path, clusterSize), INT32_MAX));
 }
 
 void WriteTextFile(const std::string& path, const std::string& content) {

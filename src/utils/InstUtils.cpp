@@ -118,8 +118,6 @@ bool FolderExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_DIRECTORY;
 }
 
-namespace {
-
 double CurrentOleDate() {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -132,8 +130,6 @@ double CurrentOleDate() {
     parts.Second = now.wSecond;
     return EncodeOleDate(parts) + now.wMilliseconds / 86400000.0;
 }
-
-} // namespace
 
 double FileStamp(const std::string& path, bool lastWrite) {
     WIN32_FIND_DATAA item;
@@ -151,6 +147,11 @@ double FileStamp(const std::string& path, bool lastWrite) {
 
 double FileWriteStamp(const std::string& path) {
     return FileStamp(path, true);
+}
+
+bool FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 int64_t FileSizeOf(const std::string& path) {

@@ -43,6 +43,9 @@ std::string TempFolder();
 // (a folder of that name does not count). Nothing is created. Empty without a temporary folder.
 std::string NewTempFileName();
 
+// The local date and time as an OLE Automation date, to the millisecond.
+double CurrentOleDate();
+
 // A special folder by CSIDL number, without a trailing backslash; empty when unknown.
 std::string SpecialFolder(int32_t csidl);
 
@@ -55,6 +58,9 @@ bool FolderExists(const std::string& path);
 // no DOS form.
 double FileStamp(const std::string& path, bool lastWrite);
 double FileWriteStamp(const std::string& path);
+
+// True when path names an existing file (not a folder).
+bool FileExists(const std::string& path);
 
 // The size of a file in bytes, -1 when it cannot be opened.
 int64_t FileSizeOf(const std::string& path);
@@ -71,6 +77,11 @@ bool IsPortableDrive(const std::string& path);
 int32_t ClusterSize(const std::string& folder);
 // size rounded up to whole clusters of the volume that holds folder.
 int64_t RoundToClusters(const std::string& folder, int64_t size);
+// The space the files of a folder tree take, in KB: each file rounded up to whole clusters
+// (one cluster when it cannot be opened), then divided by 1024; at most INT32_MAX. A cluster
+// size that is not positive counts bytes. Junctions and symbolic links inside the tree are not
+// followed. 0 for a path that FolderExists would not accept.
+int32_t GetFolderSizeKB(const std::string& folder, int32_t clusterSize);
 
 // The install log. InstallLog exists from the installing page on; lines are added only while
 // LogSuppressCount is zero. The extraction thread uses both while it runs, the main thread
@@ -86,6 +97,15 @@ void LogLine(const std::string& line);
 // Suspensions nest: logging resumes when each has been ended.
 void SuspendLogging();
 void ResumeLogging();
+
+// Logging suspended for as long as it lives.
+class TLoggingSuspended {
+public:
+    TLoggingSuspended() { SuspendLogging(); }
+    TLoggingSuspended(const TLoggingSuspended&) = delete;
+    TLoggingSuspended& operator=(const TLoggingSuspended&) = delete;
+    ~TLoggingSuspended() { ResumeLogging(); }
+};
 
 // Creates a folder and its missing parents, parents first, logging "Made Dir: " and each
 // folder it asks the system for (whether or not that succeeds). Does nothing for a path that

@@ -32,14 +32,6 @@ const char kSelCompCaption[] =
     "disk space is displayed on the right):";
 const char kRunningMarker[] = "1.x Birch Gale";
 
-class TLoggingSuspended {
-public:
-    TLoggingSuspended() { SuspendLogging(); }
-    TLoggingSuspended(const TLoggingSuspended&) = delete;
-    TLoggingSuspended& operator=(const TLoggingSuspended&) = delete;
-    ~TLoggingSuspended() { ResumeLogging(); }
-};
-
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT_PTR kDriveTimer = 2;
 

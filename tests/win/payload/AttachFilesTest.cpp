@@ -180,6 +180,35 @@ TEST(AttachedFiles, AsksForAnEntryItDoesNotHaveAndRetryFailsAgain) {
     EXPECT_FALSE(FileExists(target));
 }
 
+TEST(AttachedFiles, NeverWritesRelativeToTheCurrentDirectory) {
+    TScratchFolder scratch;
+    auto reader = ReaderOf(kProduct);
+    PushCurrentDir();
+    SetCurrentDirectoryA(scratch.Path().c_str());
+    const std::vector<std::string> targets = {"License.txt", "Data\\License.txt",
+                                              "\\corvella-relative.txt", "C:corvella-relative.txt"};
+    {
+        TDialogAnswers answers(std::vector<TDialogAnswer>(targets.size(), {"&Ignore", nullptr}));
+        for (const std::string& target : targets)
+            EXPECT_TRUE(reader->ExtractFile(nullptr, "License.txt", target));
+        std::vector<std::string> texts;
+        for (const std::string& target : targets)
+            texts.push_back(CannotCreate(target));
+        EXPECT_EQ(answers.Texts(), texts);
+    }
+    PopCurrentDir();
+    EXPECT_FALSE(FileExists("C:\\corvella-relative.txt"));
+    WIN32_FIND_DATAA item;
+    HANDLE find = FindFirstFileA((scratch.Path() + "*").c_str(), &item);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    int entries = 0;
+    do
+        ++entries; // "." and ".." only
+    while (FindNextFileA(find, &item));
+    FindClose(find);
+    EXPECT_EQ(entries, 2);
+}
+
 TEST(AttachedFiles, PlansByModeAndListsPublicFiles) {
     TScratchFolder scratch;
     auto reader = ReaderOf(kProduct);

@@ -1,10 +1,11 @@
-// Helpers of the utilities' Windows tests: a folder of the test's own, files, and the
-// temporary folder pointed elsewhere for a while.
+// Helpers of the Windows tests: a folder of the test's own, files, the temporary and shell
+// folders pointed elsewhere for a while, and symbolic links made on the Unix side.
 #pragma once
 
 #include "utils/InstUtils.h"
 
 #include <string>
+#include <vector>
 
 // A new folder under the system's temporary folder, deleted with its content at the end.
 class TScratchFolder {
@@ -34,8 +35,34 @@ private:
     std::string FTmp, FTemp;
 };
 
+// Points a shell folder at path for a while: the value name (such as "Personal" or "Common
+// AppData") of "User Shell Folders" under root, which the system reads at every lookup. A path
+// that does not exist makes the folder unknown.
+class TShellFolderOverride {
+public:
+    TShellFolderOverride(HKEY root, const char* name, const std::string& path);
+    TShellFolderOverride(const TShellFolderOverride&) = delete;
+    TShellFolderOverride& operator=(const TShellFolderOverride&) = delete;
+    ~TShellFolderOverride();
+    void Set(const std::string& path);
+
+private:
+    HKEY FRoot;
+    std::string FName;
+    bool FExisted = false;
+    DWORD FType = REG_NONE;
+    std::vector<BYTE> FData;
+};
+
+// Makes link (a Windows path whose folder exists) a Unix symbolic link to target, as a user of
+// the Unix side would; Wine shows one to a folder as a reparse point. False when no link
+// appeared.
+bool MakeUnixLink(const std::string& link, const std::string& target);
+// Removes such a link from the Unix side: Wine 8 cannot remove a link itself, every call
+// reaches its target (RemoveDirectory removes an empty target folder instead).
+void RemoveUnixLink(const std::string& link);
+
 void WriteTestFile(const std::string& path, const std::string& content);
 std::string ReadTestFile(const std::string& path);
-bool FileExists(const std::string& path);
 // A drive letter with a colon that names no drive, such as "J:".
 std::string MissingDrive();
