@@ -6,9 +6,13 @@
 #include "framework/Form.h"
 #include "framework/StdCtrls.h"
 #include "wizard/FileCtrl.h"
+#include "wizard/PlanRequests.h"
 
 #include <cstdint>
 #include <string>
+
+// The folders of the data that the installed program shares (GetDataDir).
+enum TDataFolder : uint8_t { dfRoot, dfHidden, dfPublic, dfSpellcheck };
 
 class TMainDlgForm : public TForm, private THandlerResolver {
 public:
@@ -20,6 +24,25 @@ public:
     TTabSheet* FindPageByTag(uint8_t page) const;
 
     const std::string& DestDir() const { return FDestDir; }
+
+    // The installation plan and data folders (InstallPlan.cpp, DataFolders.cpp).
+    // True when the destination lies on a portable drive; asked afresh at every call.
+    bool IsPortable() const;
+    // name in the destination folder; nothing is created.
+    std::string GetDestPath(const std::string& name) const;
+    // The folder of kind, with a trailing backslash, made with its missing parents (outer
+    // folders first, each logged) when it does not exist. On a portable destination every kind
+    // is the destination, the spellchecker's being its "Spellcheck\" subfolder. Empty when
+    // neither the all-users data folder nor the documents folder is known.
+    std::string GetDataDir(TDataFolder kind) const;
+    // Fills the reader's plan lists with the chosen components' files, removes the files of
+    // old clip libraries and, on a destination that is not portable, writes "install_stamp".
+    void BuildInstallPlan();
+
+    // The logs (Logs.cpp).
+    // Adds this installation's public data files to Update.log in the data root, under the
+    // install stamp. Failures to read or write it raise.
+    void WriteUpdateLog() const;
 
 private:
     // Event handlers named by the form resource.
@@ -40,6 +63,9 @@ private:
     void ShowPage(uint8_t page);
     // Refuses with a message while a copy of the word processor runs.
     bool ProgramNotRunning();
+    void PlanRequest(const TPlanRequest& request, bool portable);
+    void RemoveOldClipFiles(bool portable) const;
+    void WriteInstallStamp();
 
     TPageControl* PgCtrl;
     TLabel* TopLbl;
@@ -60,6 +86,15 @@ private:
 
     std::string FDestDir;
     bool FCloseAllowed = false;
+    TComponentSet FComponents = 0;
+    // The version that ran last ("LastRunVer"); INT32_MAX when none did.
+    int32_t FLastRunVer = INT32_MAX;
+    // When the plan was built, as an OLE Automation date; set for a destination that is not
+    // portable.
+    double FInstallStamp = 0;
+
+    // The Windows tests set the choices of the earlier pages directly.
+    friend class WizardFixture;
 };
 
 class TPNGImage;
