@@ -31,9 +31,10 @@ public:
     // name in the destination folder; nothing is created.
     std::string GetDestPath(const std::string& name) const;
     // The folder of kind, with a trailing backslash, made with its missing parents (outer
-    // folders first, each logged) when it does not exist. On a portable destination every kind
-    // is the destination, the spellchecker's being its "Spellcheck\" subfolder. Empty when
-    // neither the all-users data folder nor the documents folder is known.
+    // folders first, each logged unless logging is suspended) when it does not exist. On a
+    // portable destination every kind is the destination, the spellchecker's being its
+    // "Spellcheck\" subfolder. Empty when neither the all-users data folder nor the documents
+    // folder is known.
     std::string GetDataDir(TDataFolder kind) const;
     // Fills the reader's plan lists with the chosen components' files, removes the files of
     // old clip libraries and, on a destination that is not portable, writes "install_stamp".

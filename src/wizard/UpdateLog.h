@@ -12,10 +12,10 @@
 std::string UpdateStampLine(double stamp);
 
 // The log after an installation at stamp placed the files of placed (paths, "\t!" marking those
-// asked for only if missing): the lines of log that placed does not repeat, with empty lines
-// and stamp lines left without files of their own dropped, then a new block of the stamp and
-// the placed lines in sorted order. compare decides equal lines and the order. Without placed
-// files the log stays as it is.
+// asked for only if missing): the lines of log that placed does not repeat, without empty
+// lines, each run of stamp lines cut to its first (the oldest) and a stamp left last dropped;
+// then a new block of the stamp and the placed lines in sorted order. compare decides equal
+// lines and the order. Without placed files the log stays as it is.
 std::vector<std::string> MergeUpdateLog(std::vector<std::string> log,
                                         std::vector<std::string> placed, double stamp,
                                         TLineCompare compare);
