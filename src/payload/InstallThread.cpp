@@ -5,28 +5,15 @@
 #include "payload/InstallStatus.h"
 #include "utils/InstUtils.h"
 
+#include <optional>
+
 namespace {
 
-// A file planned while logging was suspended is extracted with logging suspended again.
-class TPlannedLogging {
-public:
-    explicit TPlannedLogging(bool logged) : FSuspended(!logged) {
-        if (FSuspended)
-            SuspendLogging();
-    }
-    TPlannedLogging(const TPlannedLogging&) = delete;
-    TPlannedLogging& operator=(const TPlannedLogging&) = delete;
-    ~TPlannedLogging() {
-        if (FSuspended)
-            ResumeLogging();
-    }
-
-private:
-    bool FSuspended;
-};
-
 bool ExtractPlanned(const TFileToInstall& file) {
-    TPlannedLogging logging(file.Logged);
+    // A file planned while logging was suspended is extracted with logging suspended again.
+    std::optional<TLoggingSuspended> quiet;
+    if (!file.Logged)
+        quiet.emplace();
     return AttachedFiles->ExtractFile(file.Entry, "", file.Target);
 }
 

@@ -153,8 +153,8 @@ TEST_F(InstallThread, AsksThroughTheWizardAndFollowsRetryIgnoreOrAbort) {
     }
 }
 
-// The close query while the thread writes a file: a pipe takes the file's bytes only as the
-// test reads them, so the thread is inside its write for as long as the test wishes.
+// The close query while the thread writes a file: a named pipe takes the file's bytes only as
+// the test reads them, so the thread is inside its write for as long as the test wishes.
 TEST_F(InstallThread, TheCloseQueryLetsTheFileUnderWayCompleteThenStopsOrGoesOn) {
     const std::string big(1 << 20, 'x');
     for (bool quit : {true, false}) {
@@ -162,28 +162,30 @@ TEST_F(InstallThread, TheCloseQueryLetsTheFileUnderWayCompleteThenStopsOrGoesOn)
         ResetInstallStatus();
         TScratchFolder scratch;
         AttachedFiles = ReaderOf({{"big.dat", big}, {"after.txt", "after"}});
-        const std::string pipeName = "\\\\.\\pipe\\corvella-install-thread-test";
-        TFileHandle pipe(CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX,
-                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr));
-        ASSERT_TRUE(pipe.Valid());
+        const std::string pipeName = scratch.Path() + "big.dat";
+        ASSERT_TRUE(MakeUnixFifo(pipeName));
         PlanAs("big.dat", pipeName, 0, true);
         PlanAs("after.txt", scratch.Path() + "after.txt", 2, true);
 
         TInstallThread thread;
-        DWORD waiting = 0;
-        for (DWORD start = GetTickCount(); waiting == 0; Sleep(1)) {
-            ASSERT_LT(GetTickCount() - start, 10000u) << "the thread does not write";
-            PeekNamedPipe(pipe.Get(), nullptr, 0, nullptr, &waiting, nullptr);
-        }
+        for (DWORD start = GetTickCount(); InstallStatus.Component() != 0; Sleep(1))
+            ASSERT_LT(GetTickCount() - start, 10000u) << "the thread does not start the file";
+        // Opening waits for the thread to open the file; the first bytes come once it writes.
+        TFileHandle pipe(CreateFileA(pipeName.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(pipe.Valid());
+        std::string received;
+        char buffer[65536];
+        DWORD read = 0;
+        ASSERT_TRUE(ReadFile(pipe.Get(), buffer, 1, &read, nullptr) && read == 1);
+        received.append(buffer, read);
         EXPECT_EQ(InstallStatus.HoldForCloseQuery([&] {
             EXPECT_EQ(InstallStatus.State(), tsPaused);
             return quit;
         }),
                   quit);
         EXPECT_EQ(InstallStatus.State(), quit ? tsDone : tsRunning);
-        std::string received;
-        char buffer[65536];
-        DWORD read = 0;
         while (received.size() < big.size() &&
                ReadFile(pipe.Get(), buffer, sizeof buffer, &read, nullptr))
             received.append(buffer, read);
@@ -196,6 +198,8 @@ TEST_F(InstallThread, TheCloseQueryLetsTheFileUnderWayCompleteThenStopsOrGoesOn)
         EXPECT_EQ(InstallStatus.Progress(), quit ? int32_t(big.size()) : int32_t(big.size() + 5));
         EXPECT_EQ(InstallStatus.Component(), quit ? 0 : 2);
         EXPECT_EQ(FileExists(scratch.Path() + "after.txt"), !quit);
+        pipe.Reset();
+        RemoveUnixEntry(pipeName);
     }
 }
 

@@ -80,5 +80,5 @@ TEST(FolderSize, FollowsNoLinkInsideTheTree) {
     EXPECT_EQ(GetFolderSizeKB(tree, 4096), 4);
     // The folder asked about is measured where it lies.
     EXPECT_EQ(GetFolderSizeKB(tree + "Linked", 4096), 40);
-    RemoveUnixLink(tree + "Linked");
+    RemoveUnixEntry(tree + "Linked");
 }

@@ -122,6 +122,13 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// In its folder's listing: Wine lists a named pipe, but has no attributes for it.
+bool Listed(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    TFindHandle search(FindFirstFileA(path.c_str(), &found));
+    return search.Valid();
+}
+
 } // namespace
 
 bool MakeUnixLink(const std::string& link, const std::string& target) {
@@ -130,10 +137,16 @@ bool MakeUnixLink(const std::string& link, const std::string& target) {
            RunUnix("/bin/ln -s \"" + to + "\" \"" + from + "\"", [&] { return Exists(link); });
 }
 
-void RemoveUnixLink(const std::string& link) {
-    std::string path = UnixLinkPath(link);
-    if (!path.empty())
-        RunUnix("/bin/rm -f \"" + path + "\"", [&] { return !Exists(link); });
+void RemoveUnixEntry(const std::string& path) {
+    std::string entry = UnixLinkPath(path);
+    if (!entry.empty())
+        RunUnix("/bin/rm -f \"" + entry + "\"", [&] { return !Listed(path); });
+}
+
+bool MakeUnixFifo(const std::string& path) {
+    std::string fifo = UnixLinkPath(path);
+    return !fifo.empty() &&
+           RunUnix("/usr/bin/mkfifo \"" + fifo + "\"", [&] { return Listed(path); });
 }
 
 void WriteTestFile(const std::string& path, const std::string& content) {

@@ -58,9 +58,14 @@ private:
 // the Unix side would; Wine shows one to a folder as a reparse point. False when no link
 // appeared.
 bool MakeUnixLink(const std::string& link, const std::string& target);
-// Removes such a link from the Unix side: Wine 8 cannot remove a link itself, every call
-// reaches its target (RemoveDirectory removes an empty target folder instead).
-void RemoveUnixLink(const std::string& link);
+// Removes such a link, or the named pipe below, from the Unix side: Wine 8 cannot remove a
+// link itself, every call reaches its target (RemoveDirectory removes an empty target folder
+// instead), and it cannot delete a named pipe.
+void RemoveUnixEntry(const std::string& path);
+
+// Makes path (a Windows path whose folder exists) a Unix named pipe: a writer there waits, in
+// the middle of its write, until a reader has taken the bytes. False when none appeared.
+bool MakeUnixFifo(const std::string& path);
 
 void WriteTestFile(const std::string& path, const std::string& content);
 std::string ReadTestFile(const std::string& path);

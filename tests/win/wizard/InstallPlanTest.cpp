@@ -283,7 +283,7 @@ TEST_F(InstallPlan, LastRunVerRulesTheClipLibraryAndTheRemovalOfOldClipFiles) {
     const std::string link = images + "Checkmarks\\Linked";
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lastRunVer << (c.chosen ? " chosen" : ""));
-        RemoveUnixLink(link);
+        RemoveUnixEntry(link);
         DeleteTree(FDocuments + "Corvella");
         for (const TLines* files : {&removable, &kept})
             for (const std::string& file : *files) {
@@ -310,7 +310,7 @@ TEST_F(InstallPlan, LastRunVerRulesTheClipLibraryAndTheRemovalOfOldClipFiles) {
         EXPECT_EQ(FolderContent(outside), TLines{"keep.txt"});
         EXPECT_EQ(ReadTestFile(outside + "keep.txt"), "kept");
     }
-    RemoveUnixLink(link);
+    RemoveUnixEntry(link);
 }
 
 TEST_F(PortablePlan, DataFoldersAreTheDestination) {
