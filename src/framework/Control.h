@@ -13,6 +13,7 @@
 #include <string>
 
 class TControl;
+class TForm;
 using TNotifyEvent = std::function<void(TControl& sender)>;
 using TCloseQueryEvent = std::function<void(TControl& sender, bool& canClose)>;
 using TDrawItemEvent =
@@ -53,6 +54,8 @@ public:
 
     // Applies one property of the form resource; an unknown one raises EFormError.
     virtual void SetProperty(const TFormProperty& p, THandlerResolver& handlers);
+    // Once every control of the form exists: links the controls that properties named.
+    virtual void Loaded(const TForm&) {}
     // Creates the window as a child of parent (none for a top-level window).
     void CreateHandle(TControl* parent, const TLayout& layout);
     // Position and size in design pixels, relative to the parent.

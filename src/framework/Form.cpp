@@ -39,6 +39,8 @@ void TForm::LoadFromText(std::string_view text, THandlerResolver& handlers) {
     PrepareLayout();
     CreateForm(FClientWidth, FClientHeight);
     CreateChildren(*root, this, handlers);
+    for (const auto& control : FControls)
+        control->Loaded(*this);
 }
 
 void TForm::PrepareLayout() {

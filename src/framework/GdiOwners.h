@@ -53,3 +53,16 @@ private:
     HWND FWindow;
     HDC FDC;
 };
+
+// A memory device context compatible with another (none: the screen), deleted when it goes.
+class TMemoryDC {
+public:
+    explicit TMemoryDC(HDC compatible = nullptr) : FDC(CreateCompatibleDC(compatible)) {}
+    TMemoryDC(const TMemoryDC&) = delete;
+    TMemoryDC& operator=(const TMemoryDC&) = delete;
+    ~TMemoryDC() { DeleteDC(FDC); }
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};

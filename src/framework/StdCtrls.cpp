@@ -1,5 +1,7 @@
 #include "framework/StdCtrls.h"
 
+#include "framework/Graphics.h"
+
 #include <commctrl.h>
 
 // --- TLabel
@@ -156,8 +158,8 @@ int TMemo::LineCount() const {
 void TListBox::SetProperty(const TFormProperty& p, THandlerResolver& handlers) {
     if (p.Name == "ItemHeight")
         FItemHeight = p.AsInteger();
-    else if (p.Name == "OnChange")
-        OnChange = handlers.Notify(p);
+    else if (p.Name == "OnClick")
+        OnClick = handlers.Notify(p);
     else
         TControl::SetProperty(p, handlers);
 }
@@ -172,17 +174,42 @@ void TListBox::AfterCreate(const TLayout& layout) {
 }
 
 void TListBox::Notified(WORD code) {
-    if (code == LBN_SELCHANGE && OnChange)
-        OnChange(*this);
+    if (code == LBN_SELCHANGE)
+        Click();
 }
 
-int TListBox::Add(const std::string& item) {
-    return static_cast<int>(
+void TListBox::Click() {
+    if (OnClick)
+        OnClick(*this);
+}
+
+void TListBox::SetItemColors(const DRAWITEMSTRUCT& item) {
+    bool selected = item.itemState & ODS_SELECTED;
+    SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+}
+
+int TListBox::Count() const {
+    return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0));
+}
+
+int TListBox::Add(const std::string& item, LPARAM data) {
+    auto index = static_cast<int>(
         SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+    if (index >= 0)
+        SendMessageA(Handle(), LB_SETITEMDATA, static_cast<WPARAM>(index), data);
+    return index;
 }
 
-int TListBox::ItemIndex() const {
-    return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0));
+void TListBox::Insert(int index, const std::string& item, LPARAM data) {
+    LRESULT at = SendMessageA(Handle(), LB_INSERTSTRING, static_cast<WPARAM>(index),
+                              reinterpret_cast<LPARAM>(item.c_str()));
+    if (at >= 0)
+        SendMessageA(Handle(), LB_SETITEMDATA, static_cast<WPARAM>(at), data);
+}
+
+void TListBox::Clear() {
+    SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
 }
 
 std::string TListBox::Item(int index) const {
@@ -194,6 +221,19 @@ std::string TListBox::Item(int index) const {
                  reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     return text;
+}
+
+LPARAM TListBox::Data(int index) const {
+    LRESULT data = SendMessageA(Handle(), LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == LB_ERR ? 0 : data;
+}
+
+int TListBox::ItemIndex() const {
+    return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0));
+}
+
+void TListBox::SetItemIndex(int index) {
+    SendMessageA(Handle(), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 // --- TCheckListBox
@@ -232,14 +272,23 @@ void TCheckListBox::SetState(int index, TCheckBoxState state) {
         InvalidateRect(Handle(), &r, FALSE);
 }
 
+namespace {
+
+// The side of a row's check box, in screen pixels.
+int CheckBoxSize() {
+    return GetSystemMetrics(SM_CXMENUCHECK);
+}
+
+} // namespace
+
 int TCheckListBox::CheckWidth() const {
-    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    return CheckBoxSize() + 2;
 }
 
 void TCheckListBox::Toggle(int index) {
     if (index < 0 || index >= static_cast<int>(FStates.size()))
         return;
-    SetState(index, FStates[index] == cbChecked ? cbUnchecked : cbChecked);
+    SetState(index, FStates[index] == cbUnchecked ? cbChecked : cbUnchecked);
     if (OnClickCheck)
         OnClickCheck(*this);
 }
@@ -260,9 +309,9 @@ LRESULT TCheckListBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TCheckListBox::DrawCheck(HDC dc, const RECT& row, TCheckBoxState state) const {
-    int size = GetSystemMetrics(SM_CXMENUCHECK) - 1;
+    int size = CheckBoxSize();
     int top = row.top + (row.bottom - row.top - size) / 2;
-    RECT box = {row.left + 2, top, row.left + 2 + size, top + size};
+    RECT box = {row.left + 1, top, row.left + 1 + size, top + size};
     UINT flags = DFCS_BUTTONCHECK | DFCS_FLAT;
     if (state != cbUnchecked)
         flags |= DFCS_CHECKED;
@@ -277,17 +326,18 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     int index = static_cast<int>(item.itemID);
     RECT text = item.rcItem;
     text.left += CheckWidth();
+    SetItemColors(item);
     if (OnDrawItem) {
         OnDrawItem(*this, index, text, item.itemState, item.hDC);
     } else {
-        bool selected = item.itemState & ODS_SELECTED;
-        FillRect(item.hDC, &text, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        SetBkMode(item.hDC, TRANSPARENT);
-        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        FillBackground(item.hDC, text);
         std::string caption = Item(index);
         text.left += 2;
         DrawTextA(item.hDC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        text.left -= 2;
     }
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &text);
     RECT check = item.rcItem;
     check.right = check.left + CheckWidth();
     FillRect(item.hDC, &check, GetSysColorBrush(COLOR_WINDOW));
@@ -298,7 +348,9 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
 // --- TComboBox
 
 void TComboBox::SetProperty(const TFormProperty& p, THandlerResolver& handlers) {
-    if (p.Name == "OnChange")
+    if (p.Name == "OnClick")
+        OnClick = handlers.Notify(p);
+    else if (p.Name == "OnChange")
         OnChange = handlers.Notify(p);
     else
         TControl::SetProperty(p, handlers);
@@ -308,9 +360,69 @@ DWORD TComboBox::Style() const {
     return WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 }
 
+// The form gives the height of the closed box; the window's height holds the dropped list too.
+void TComboBox::AfterCreate(const TLayout&) {
+    constexpr int kDroppedItems = 8;
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    auto itemHeight = static_cast<int>(SendMessageA(Handle(), CB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left,
+                 r.bottom - r.top + kDroppedItems * itemHeight + 2, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void TComboBox::Notified(WORD code) {
-    if (code == CBN_SELCHANGE && OnChange)
+    if (code == CBN_SELCHANGE)
+        Click();
+}
+
+void TComboBox::Click() {
+    if (OnClick)
+        OnClick(*this);
+}
+
+void TComboBox::Change() {
+    if (OnChange)
         OnChange(*this);
+}
+
+int TComboBox::Count() const {
+    return static_cast<int>(SendMessageA(Handle(), CB_GETCOUNT, 0, 0));
+}
+
+int TComboBox::Add(const std::string& item, LPARAM data) {
+    auto index = static_cast<int>(
+        SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+    if (index >= 0)
+        SendMessageA(Handle(), CB_SETITEMDATA, static_cast<WPARAM>(index), data);
+    return index;
+}
+
+void TComboBox::Clear() {
+    SendMessageA(Handle(), CB_RESETCONTENT, 0, 0);
+}
+
+std::string TComboBox::Item(int index) const {
+    LRESULT length = SendMessageA(Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+LPARAM TComboBox::Data(int index) const {
+    LRESULT data = SendMessageA(Handle(), CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == CB_ERR ? 0 : data;
+}
+
+int TComboBox::ItemIndex() const {
+    return static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int index) {
+    SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 // --- TProgressBar

@@ -89,13 +89,19 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// A list of text rows, each with a value of the program's own attached.
 class TListBox : public TControl {
 public:
-    TNotifyEvent OnChange;
+    TNotifyEvent OnClick;
     void SetProperty(const TFormProperty& p, THandlerResolver& handlers) override;
-    int Add(const std::string& item);
-    int ItemIndex() const;
+    int Count() const;
+    int Add(const std::string& item, LPARAM data = 0);
+    void Insert(int index, const std::string& item, LPARAM data = 0);
+    void Clear();
     std::string Item(int index) const;
+    LPARAM Data(int index) const;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
 
 protected:
     const char* WindowClass() const override { return "LISTBOX"; }
@@ -104,14 +110,20 @@ protected:
     void AfterCreate(const TLayout& layout) override;
     void Notified(WORD code) override;
     HBRUSH ControlColor(HDC) override { return nullptr; }
+    // The user selected another row.
+    virtual void Click();
+    // Before an owner-drawn row is drawn: the text and background colours of its state.
+    static void SetItemColors(const DRAWITEMSTRUCT& item);
 
     int FItemHeight = 0; // design pixels; 0 keeps the system's
 };
 
 enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
-// A list box whose rows carry a three-state check box. Clicking the box or pressing Space
-// toggles it between checked and unchecked.
+// A list box whose rows carry a three-state check box. A click on the box (its width and 2
+// pixels) or Space on the selected row checks an unchecked row and unchecks any other, then
+// tells OnClickCheck. OnDrawItem draws the rest of the row, on the background and in the text
+// colour of the row's state.
 class TCheckListBox : public TListBox {
 public:
     TNotifyEvent OnClickCheck;
@@ -121,7 +133,7 @@ public:
     TCheckBoxState State(int index) const;
     void SetState(int index, TCheckBoxState state);
     bool Checked(int index) const { return State(index) == cbChecked; }
-    // The width of the check box column, in screen pixels.
+    // The width of the check box area at the left of every row, in screen pixels.
     int CheckWidth() const;
     void DrawCheck(HDC dc, const RECT& row, TCheckBoxState state) const;
 
@@ -135,16 +147,32 @@ private:
     std::vector<TCheckBoxState> FStates;
 };
 
+// A drop-down list of text items, each with a value of the program's own attached.
 class TComboBox : public TControl {
 public:
+    TNotifyEvent OnClick;
     TNotifyEvent OnChange;
     void SetProperty(const TFormProperty& p, THandlerResolver& handlers) override;
+    int Count() const;
+    int Add(const std::string& item, LPARAM data = 0);
+    void Clear();
+    std::string Item(int index) const;
+    LPARAM Data(int index) const;
+    int ItemIndex() const;
+    // -1 selects nothing.
+    void SetItemIndex(int index);
+    // The text the box shows: the selected item's.
+    std::string Text() const { return Caption(); }
 
 protected:
     const char* WindowClass() const override { return "COMBOBOX"; }
     DWORD Style() const override;
+    void AfterCreate(const TLayout& layout) override;
     void Notified(WORD code) override;
     HBRUSH ControlColor(HDC) override { return nullptr; }
+    // The user picked an item.
+    virtual void Click();
+    void Change();
 };
 
 // A progress bar with a 32-bit range starting at 0.

@@ -74,8 +74,8 @@ TEST_F(Form, AnAbortInAHandlerEndsOnlyTheHandler) {
     EXPECT_EQ(form.Clicks, 2);
 }
 
-// Rows keep three states; a click on a row's box or Space toggles it between checked and
-// unchecked and tells the handler.
+// Rows keep three states; a click on a row's box or Space checks an unchecked row, unchecks any
+// other, and tells the handler.
 TEST_F(Form, CheckListBoxRowsHaveThreeStates) {
     TTestForm form;
     form.LoadFromText("TTestForm F {\n"
@@ -102,18 +102,33 @@ TEST_F(Form, CheckListBoxRowsHaveThreeStates) {
     LPARAM box = MAKELPARAM(row.left + 3, row.top + 3);
     SendMessageA(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, box);
     SendMessageA(list->Handle(), WM_LBUTTONUP, 0, box);
-    EXPECT_EQ(list->State(0), cbChecked) << "a grayed box becomes checked";
+    EXPECT_EQ(list->State(0), cbUnchecked) << "a grayed box becomes unchecked";
     EXPECT_EQ(form.Clicks, 1);
 
     LPARAM text = MAKELPARAM(row.right - 3, row.top + 3);
     SendMessageA(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, text);
     SendMessageA(list->Handle(), WM_LBUTTONUP, 0, text);
-    EXPECT_EQ(list->State(0), cbChecked) << "a click on the text only selects";
+    EXPECT_EQ(list->State(0), cbUnchecked) << "a click on the text only selects";
     EXPECT_EQ(list->ItemIndex(), 0);
 
     SendMessageA(list->Handle(), WM_CHAR, ' ', 0);
-    EXPECT_EQ(list->State(0), cbUnchecked);
+    EXPECT_EQ(list->State(0), cbChecked);
     EXPECT_EQ(form.Clicks, 2);
+    SendMessageA(list->Handle(), WM_CHAR, ' ', 0);
+    EXPECT_EQ(list->State(0), cbUnchecked);
+    EXPECT_EQ(form.Clicks, 3);
+
+    // The box's area ends 2 pixels after the box.
+    const int side = GetSystemMetrics(SM_CXMENUCHECK);
+    EXPECT_EQ(list->CheckWidth(), side + 2);
+    for (auto [x, toggles] : {std::pair{side + 1, true}, std::pair{side + 2, false}}) {
+        SCOPED_TRACE(x);
+        TCheckBoxState before = list->State(1);
+        LPARAM at = MAKELPARAM(row.left + x, row.top + 3 + (row.bottom - row.top));
+        SendMessageA(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(list->Handle(), WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(list->State(1) != before, toggles);
+    }
 }
 
 TEST_F(Form, ErrorsNameWhatIsUnknown) {
