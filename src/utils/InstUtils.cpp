@@ -29,14 +29,13 @@ std::string SystemText(DWORD(WINAPI* get)(DWORD, LPSTR)) {
     return text.substr(0, text.find('\0'));
 }
 
-// A library of the system folder, loaded by its full path and never from the search path.
+} // namespace
+
 HMODULE LoadSystemLibrary(const char* name) {
     char folder[MAX_PATH];
     UINT length = GetSystemDirectoryA(folder, MAX_PATH);
     return length > 0 && length < MAX_PATH ? LoadLibraryA(JoinPath(folder, name).c_str()) : nullptr;
 }
-
-} // namespace
 
 void ResolveEntryPoints() {
     GetDiskFreeSpaceExEntry =

@@ -20,6 +20,10 @@ using TGetDiskFreeSpaceExA = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTE
                                            PULARGE_INTEGER);
 extern TGetDiskFreeSpaceExA GetDiskFreeSpaceExEntry;
 
+// A library of the system folder, loaded by its full path and never from the search path;
+// nullptr when it cannot be loaded.
+HMODULE LoadSystemLibrary(const char* name);
+
 // Looks up GetDiskFreeSpaceExA and SHGetFolderPathA (in shell32, else in shfolder; both loaded
 // by their full path in the system folder, never from the search path).
 void ResolveEntryPoints();

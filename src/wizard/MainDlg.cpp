@@ -81,7 +81,7 @@ void RegisterControlClasses() {
     RegisterControlClass<TButton>("TButton");
     RegisterControlClass<TCheckBox>("TCheckBox");
     RegisterControlClass<TCheckListBox>("TCheckListBox");
-    RegisterControlClass<TListBox>("TDirectoryListBox");
+    RegisterControlClass<TDirectoryListBox>("TDirectoryListBox");
     RegisterControlClass<TDriveComboBox>("TDriveComboBox");
     RegisterControlClass<TEdit>("TEdit");
     RegisterControlClass<TImage>("TImage");
@@ -127,11 +127,13 @@ TMainDlgForm::TMainDlgForm() {
         Find<TTabSheet>(sheets[i])->Tag = i + 1;
     LoadSettings();
     DestDirEdt->SetText(FDestDir);
-    DestDirCmbBx->SetCurrentDrive(FDestDir.empty() ? 'c' : FDestDir[0]);
+    // The list's change is not copied back into the edit box yet: FReady is not set.
+    DestDirLstBx->SetFolder(FDestDir);
     SelCompLbl->SetCaption(kSelCompCaption);
     SetTimer(Handle(), kStatusTimer, 100, nullptr);
     SetTimer(Handle(), kDriveTimer, 1000, nullptr);
     ChangePage(255, 0);
+    FReady = true;
 }
 
 TMainDlgForm::~TMainDlgForm() {
@@ -151,9 +153,13 @@ void TMainDlgForm::BindControls() {
     LicenseMemo = Find<TMemo>("LicenseMemo");
     LicenseChkBx = Find<TCheckBox>("LicenseChkBx");
     DestDirEdt = Find<TEdit>("DestDirEdt");
+    DestDirLstBx = Find<TDirectoryListBox>("DestDirLstBx");
     DestDirCmbBx = Find<TDriveComboBox>("DestDirCmbBx");
+    SelCompTabSheet = Find<TTabSheet>("SelCompTabSheet");
     SelCompLbl = Find<TLabel>("SelCompLbl");
     SelCompLstBx = Find<TCheckListBox>("SelCompLstBx");
+    SelCompDiskSpaceReqLbl2 = Find<TLabel>("SelCompDiskSpaceReqLbl2");
+    SelCompDiskSpaceAvailLbl2 = Find<TLabel>("SelCompDiskSpaceAvailLbl2");
     AssocChkBx1 = Find<TCheckBox>("AssocChkBx1");
     FinishLbl = Find<TLabel>("FinishLbl");
 }
@@ -164,6 +170,10 @@ TNotifyEvent TMainDlgForm::Notify(const TFormProperty& p) {
         return [this](TControl& sender) { BNClick(sender); };
     if (name == "CancelBtnClick")
         return [this](TControl& sender) { CancelBtnClick(sender); };
+    if (name == "DestDirLstBxChange")
+        return [this](TControl& sender) { DestDirLstBxChange(sender); };
+    if (name == "SelCompLstBxClickCheck")
+        return [this](TControl& sender) { SelCompLstBxClickCheck(sender); };
     NoHandler(p);
 }
 
@@ -174,6 +184,10 @@ TCloseQueryEvent TMainDlgForm::CloseQuery(const TFormProperty& p) {
 }
 
 TDrawItemEvent TMainDlgForm::DrawItem(const TFormProperty& p) {
+    if (p.AsWord() == "SelCompLstBxDrawItem")
+        return [this](TControl& sender, int index, const RECT& rect, UINT state, HDC dc) {
+            SelCompLstBxDrawItem(sender, index, rect, state, dc);
+        };
     NoHandler(p);
 }
 
@@ -183,10 +197,14 @@ void TMainDlgForm::LoadSettings() {
     if (registry.ValueExists("MAINDIR"))
         FDestDir = registry.ReadString("MAINDIR");
     if (FDestDir.empty() || !FolderExists(FDestDir))
-        FDestDir = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), "Corvella");
+        FDestDir = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), ProductFolder);
     // "-d" followed by a folder, as one argument, overrides the destination as it stands.
     if (__argc > 1 && std::string(__argv[1]).compare(0, 2, "-d") == 0)
         FDestDir = __argv[1] + 2;
+    const char comps[] = "COMPS (1.6.6.2)";
+    FSavedComps = registry.ValueExists(comps) ? static_cast<uint32_t>(registry.ReadInteger(comps))
+                                              : 0x7FFFFFFF;
+    FillComponentRows();
 }
 
 TTabSheet* TMainDlgForm::FindPageByTag(uint8_t page) const {
@@ -203,6 +221,56 @@ void TMainDlgForm::BNClick(TControl& sender) {
 
 void TMainDlgForm::CancelBtnClick(TControl&) {
     SetModalResult(mrCancel);
+}
+
+void TMainDlgForm::DestDirLstBxChange(TControl&) {
+    if (!FReady)
+        return;
+    DestDirEdt->SetText(DestDirLstBx->CurrentFolder());
+    NormalizeDestDir();
+}
+
+void TMainDlgForm::WMTimer(UINT_PTR timerId) {
+    if (timerId == kDriveTimer)
+        WatchDrives();
+}
+
+void TMainDlgForm::WatchDrives() {
+    DWORD present = GetLogicalDrives();
+    DWORD before = DestDirCmbBx->DriveMask();
+    if (present == before)
+        return;
+    std::string shown = DestDirCmbBx->Text();
+    DestDirCmbBx->FillDriveList();
+    char current = DestDirCmbBx->CurrentDrive();
+    bool currentPresent =
+        current >= 'a' && current <= 'z' && (present & (1u << (current - 'a'))) != 0;
+    // A smaller mask: a drive has gone. Without the current one, the program files folder's
+    // drive is proposed.
+    std::string programFiles = SpecialFolder(CSIDL_PROGRAM_FILES);
+    if (static_cast<int32_t>(present) < static_cast<int32_t>(before) && !currentPresent &&
+        !programFiles.empty()) {
+        DestDirCmbBx->SelectDrive(
+            static_cast<char>(std::tolower(static_cast<unsigned char>(programFiles[0]))));
+        return;
+    }
+    // A larger mask: the first drive that came is the proposed destination.
+    if (static_cast<int32_t>(present) > static_cast<int32_t>(before))
+        for (int bit = 2; bit < 26; ++bit)
+            if (present & ~before & (1u << bit)) {
+                DestDirCmbBx->SelectDrive(static_cast<char>('a' + bit));
+                return;
+            }
+    // The box keeps showing the drive it showed.
+    for (int i = 0; i < DestDirCmbBx->Count(); ++i)
+        if (DestDirCmbBx->Item(i) == shown)
+            DestDirCmbBx->SetItemIndex(i);
+}
+
+void TMainDlgForm::WMActivateApp(bool active) {
+    // Back from another program, which may have changed the free space.
+    if (active && PgCtrl->ActivePage() == SelCompTabSheet)
+        UpdateDiskSpace();
 }
 
 void TMainDlgForm::FormCloseQuery(TControl&, bool& canClose) {
@@ -229,6 +297,8 @@ bool TMainDlgForm::EnterPage(uint8_t page, uint8_t fromPage) {
             NormalizeDestDir();
             FDestDir = DestDirEdt->Text();
         }
+        SizeComponentRows();
+        UpdateDiskSpace();
         return true;
     case 5:
         return ProgramNotRunning();
@@ -293,7 +363,9 @@ void TMainDlgForm::ShowPage(uint8_t page) {
     BackBtn->SetVisible(page != 0);
     BackBtn->SetEnabled(page < 5);
     BackBtn->SetCaption("< &Back");
-    NextBtn->SetEnabled(page != 5);
+    // On the component page the free space decides.
+    if (page != 3)
+        NextBtn->SetEnabled(page != 5);
     NextBtn->SetCaption(page == 7 ? "&Finish" : "&Next >");
     CancelBtn->SetEnabled(page != 7);
     CancelBtn->SetCaption("Cancel");
@@ -313,12 +385,15 @@ void TMainDlgForm::NormalizeDestDir() {
         DeleteFirstChar(s);
     while (!s.empty() && LastChar(s) == ' ')
         DeleteLastChar(s);
-    if (!HasDrivePart(s))
-        s = std::string(1, DestDirCmbBx->CurrentDrive()) + ":";
+    if (!HasDrivePart(s)) {
+        // The drive box shows a drive from the wizard's construction on.
+        char drive = DestDirCmbBx->CurrentDrive();
+        s = std::string(1, std::isalpha(static_cast<unsigned char>(drive)) ? drive : 'c') + ":";
+    }
     if (LastChar(s) == '\\')
         DeleteLastChar(s);
     size_t nameStart = s.find_last_of("\\:") + 1;
     if (nameStart == s.size() || TextsEqual(s, SpecialFolder(CSIDL_PROGRAM_FILES)))
-        s = JoinPath(s, "Corvella");
+        s = JoinPath(s, ProductFolder);
     DestDirEdt->SetText(s);
 }

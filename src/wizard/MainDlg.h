@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The folders of the data that the installed program shares (GetDataDir).
 enum TDataFolder : uint8_t { dfRoot, dfHidden, dfPublic, dfSpellcheck };
@@ -22,8 +23,13 @@ public:
     void ChangePage(uint8_t fromPage, uint8_t toPage);
     void NormalizeDestDir();
     TTabSheet* FindPageByTag(uint8_t page) const;
+    // Shows the space the chosen components need and the space the destination's drive offers,
+    // and lets Next go on only when they fit.
+    void UpdateDiskSpace();
 
     const std::string& DestDir() const { return FDestDir; }
+    // Bytes the component of a row needs on the destination's drive, in whole clusters.
+    int64_t RowSize(int row) const { return FRowSizes.at(static_cast<size_t>(row)); }
 
     // The installation plan and data folders (InstallPlan.cpp, DataFolders.cpp).
     // True when the destination lies on a portable drive; asked afresh at every call.
@@ -50,6 +56,12 @@ private:
     void BNClick(TControl& sender);
     void CancelBtnClick(TControl& sender);
     void FormCloseQuery(TControl& sender, bool& canClose);
+    void DestDirLstBxChange(TControl& sender);
+    void SelCompLstBxClickCheck(TControl& sender);
+    void SelCompLstBxDrawItem(TControl& sender, int index, const RECT& rect, UINT state, HDC dc);
+
+    void WMTimer(UINT_PTR timerId) override;
+    void WMActivateApp(bool active) override;
 
     TNotifyEvent Notify(const TFormProperty& p) override;
     TCloseQueryEvent CloseQuery(const TFormProperty& p) override;
@@ -57,6 +69,12 @@ private:
 
     void BindControls();
     void LoadSettings();
+    // One row per component, checked as FSavedComps says; the program's own row grayed.
+    void FillComponentRows();
+    // Each row's size on the destination's drive.
+    void SizeComponentRows();
+    // Follows drives plugged in or removed.
+    void WatchDrives();
     // The entry action of a page; false when it stops the page change.
     bool EnterPage(uint8_t page, uint8_t fromPage);
     bool EnterLicensePage(uint8_t fromPage);
@@ -79,14 +97,25 @@ private:
     TMemo* LicenseMemo;
     TCheckBox* LicenseChkBx;
     TEdit* DestDirEdt;
+    TDirectoryListBox* DestDirLstBx;
     TDriveComboBox* DestDirCmbBx;
+    TTabSheet* SelCompTabSheet;
     TLabel* SelCompLbl;
     TCheckListBox* SelCompLstBx;
+    TLabel* SelCompDiskSpaceReqLbl2;
+    TLabel* SelCompDiskSpaceAvailLbl2;
     TCheckBox* AssocChkBx1;
     TLabel* FinishLbl;
 
     std::string FDestDir;
+    // Bit n: row n was checked at the last installation.
+    uint32_t FSavedComps = 0;
+    // Entry n: the component shown in row n, and the bytes it needs.
+    std::vector<uint8_t> FRowComponents;
+    std::vector<int64_t> FRowSizes;
     bool FCloseAllowed = false;
+    // Construction has finished: the folder list's changes reach the destination text.
+    bool FReady = false;
     TComponentSet FComponents = 0;
     // The version that ran last ("LastRunVer"); INT32_MAX when none did.
     int32_t FLastRunVer = INT32_MAX;

@@ -12,5 +12,21 @@ const std::array<const char*, 9> PageTitles = {
     "",
 };
 
+const std::array<const char*, ComponentCount> ComponentNames = {
+    "Corvella Word Processor", "English spellchecker", "Hyphenation module",
+    "Document templates",      "Clip library",         "Basic sound scheme",
+};
+
+const std::array<const char*, ComponentCount> ComponentFiles = {
+    "cwp.exe\rLicense.txt",
+    "English (American).asc\rEnglish (British).asc\renglish.zlx\rus.zlx\ruk.zlx\ruserdicen.tlx\r"
+    "English (American).cache",
+    "Hyphenation.dat",
+    "Templates\\",
+    "Clip Library\\",
+    "Basic.asn",
+};
+
 const char* const ProductName = "Corvella Word Processor";
+const char* const ProductFolder = "Corvella";
 const char* const EditionSuffix = "";
