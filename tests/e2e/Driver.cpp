@@ -3,6 +3,7 @@
 
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -149,6 +150,24 @@ std::vector<HWND> VisibleChildren(HWND parent) {
     return found;
 }
 
+namespace {
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM found) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindAnyChild(HWND parent, const std::string& className) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND w : children)
+        if (_stricmp(ClassOf(w).c_str(), className.c_str()) == 0)
+            return w;
+    return nullptr;
+}
+
 HWND FindChild(HWND parent, const std::string& className, const std::string& caption) {
     for (HWND w : VisibleChildren(parent))
         if (_stricmp(ClassOf(w).c_str(), className.c_str()) == 0 &&
@@ -239,6 +258,148 @@ void Screenshot(HWND window, const std::string& name) {
         std::fwrite(pixels.data(), pixels.size(), 1, f);
         std::fclose(f);
     }
+}
+
+std::vector<COLORREF> ScreenPixels(const RECT& r) {
+    int width = r.right - r.left;
+    int height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    std::vector<COLORREF> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* bgrx = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool WaitUntilPainted(HWND window) {
+    return WaitFor([&] {
+        RECT r;
+        GetWindowRect(window, &r);
+        std::vector<COLORREF> before = ScreenPixels(r);
+        std::this_thread::sleep_for(300ms);
+        return ScreenPixels(r) == before;
+    });
+}
+
+namespace {
+
+// Wine hands another program's item texts over as wide characters.
+std::vector<std::string> Items(HWND control, UINT count, UINT length, UINT text) {
+    std::vector<std::string> items;
+    auto n = static_cast<int>(SendMessageW(control, count, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        LRESULT size = SendMessageW(control, length, static_cast<WPARAM>(i), 0);
+        std::wstring item(size > 0 ? static_cast<size_t>(size) + 1 : 1, L'\0');
+        SendMessageW(control, text, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        char narrow[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, item.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+        items.push_back(narrow);
+    }
+    return items;
+}
+
+} // namespace
+
+std::vector<std::string> ListBoxItems(HWND list) {
+    return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+std::vector<std::string> ComboBoxItems(HWND combo) {
+    return Items(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+}
+
+void ClickAt(HWND window, int x, int y) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void SetText(HWND edit, const std::string& text) {
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int RunUnixCommand(const std::string& command) {
+    // Wine starts a Unix program given by its Unix path, splitting the command line as
+    // Windows does: inside the quotes a backslash is itself unless a quotation mark follows.
+    // It neither waits for a Unix program nor passes on its exit code, so the shell writes the
+    // code to a file when the command has ended.
+    if (command.find('"') != std::string::npos)
+        return -1;
+    const std::string status = BuildPath("tests\\e2e\\unix-status.txt");
+    const std::string written = UnixPath(status);
+    DeleteFileA(status.c_str());
+    std::string line = "/bin/sh -c \"(" + command + "); echo $? > '" + written + ".new'; mv '" +
+                       written + ".new' '" + written + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return -1;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    int code = -1;
+    WaitFor(
+        [&] {
+            FILE* f = std::fopen(status.c_str(), "r");
+            if (!f)
+                return false;
+            if (std::fscanf(f, "%d", &code) != 1)
+                code = -1;
+            std::fclose(f);
+            return true;
+        },
+        60s);
+    DeleteFileA(status.c_str());
+    return code;
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+    std::string path = windowsPath.substr(windowsPath.rfind("Z:", 0) == 0 ? 2 : 0);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+std::string WinePrefix() {
+    char path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("WINEPREFIX", path, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::string(path, n) : "";
+}
+
+namespace {
+
+std::string DriveLink(char letter) {
+    return WinePrefix() + "/dosdevices/" + letter + ":";
+}
+
+} // namespace
+
+bool PlugDrive(char letter, const std::string& unixFolder) {
+    std::string drive = {static_cast<char>(letter & ~0x20), ':'};
+    std::string target = "Z:" + unixFolder;
+    for (char& c : target)
+        if (c == '/')
+            c = '\\';
+    return RunUnixCommand("ln -s '" + unixFolder + "' '" + DriveLink(letter) + "'") == 0 &&
+           DefineDosDeviceA(0, drive.c_str(), target.c_str());
+}
+
+void UnplugDrive(char letter) {
+    std::string drive = {static_cast<char>(letter & ~0x20), ':'};
+    DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+    RunUnixCommand("rm -f '" + DriveLink(letter) + "'");
 }
 
 bool KeyExists(HKEY root, const std::string& key) {

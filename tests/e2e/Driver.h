@@ -11,6 +11,18 @@
 
 using namespace std::chrono_literals;
 
+// Runs an action when it goes: undoes what a scenario made, also when it stops half-way.
+class TCleanup {
+public:
+    explicit TCleanup(std::function<void()> action) : FAction(std::move(action)) {}
+    TCleanup(const TCleanup&) = delete;
+    TCleanup& operator=(const TCleanup&) = delete;
+    ~TCleanup() { FAction(); }
+
+private:
+    std::function<void()> FAction;
+};
+
 // Path of a file of the build tree, from this test program's own location.
 std::string BuildPath(const std::string& relative);
 
@@ -43,6 +55,8 @@ std::string WindowText(HWND window);
 std::string ClassOf(HWND window);
 // Visible descendants of a window, in z-order.
 std::vector<HWND> VisibleChildren(HWND parent);
+// The first descendant of this class, visible or not; nullptr if none.
+HWND FindAnyChild(HWND parent, const std::string& className);
 // The visible descendant with this class and caption (any caption when empty); nullptr if none.
 HWND FindChild(HWND parent, const std::string& className, const std::string& caption = "");
 // Texts of the visible static controls in a window.
@@ -61,6 +75,32 @@ bool IsChecked(HWND checkBox);
 // Saves the window's picture, once it has painted, as a BMP file under the e2e screenshots
 // folder ("-wow64" is added to the name on 64-bit Windows).
 void Screenshot(HWND window, const std::string& name);
+// The pixels of a rectangle of the screen, row by row from the top.
+std::vector<COLORREF> ScreenPixels(const RECT& r);
+// Waits until two pictures of the window taken a little apart are the same: it has painted.
+bool WaitUntilPainted(HWND window);
+
+// The rows of another program's list box and the items of its combo box.
+std::vector<std::string> ListBoxItems(HWND list);
+std::vector<std::string> ComboBoxItems(HWND combo);
+// A click of the left mouse button at a point of a window's client area.
+void ClickAt(HWND window, int x, int y);
+// Replaces the text of another program's edit box.
+void SetText(HWND edit, const std::string& text);
+
+// Runs a command of the Unix side of Wine (sh -c COMMAND, which holds no double quotation
+// marks) and waits for it to end; its exit code, or -1 when it does not start or end.
+int RunUnixCommand(const std::string& command);
+// The Unix path of a path on drive Z:, where Wine shows the Unix file system.
+std::string UnixPath(const std::string& windowsPath);
+// The Unix folder of the Wine prefix the tests run in.
+std::string WinePrefix();
+// Plugs in a drive of this letter (such as 'e') that shows a Unix folder, and removes it again.
+// Wine finds a drive's files through its link in the prefix's dosdevices folder, and the drive
+// mask (GetLogicalDrives) through the drive's name in the object namespace, which a plugged
+// drive gets from the system's mount manager and which Wine does not make for a new link.
+bool PlugDrive(char letter, const std::string& unixFolder);
+void UnplugDrive(char letter);
 
 // Registry helpers of the current user.
 bool KeyExists(HKEY root, const std::string& key);

@@ -62,6 +62,11 @@ protected:
     bool OnPage(const std::string& title) const {
         return WaitFor([&] { return Contains(StaticTexts(FWindow), title); });
     }
+    // Presses Next and waits for the page of this title.
+    bool NextTo(const std::string& title) {
+        Press("&Next >");
+        return OnPage(title);
+    }
     HWND WaitForDialog(const std::string& caption) const {
         return FSetup->WaitForWindow(caption, 10s);
     }
