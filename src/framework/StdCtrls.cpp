@@ -332,9 +332,8 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     } else {
         FillBackground(item.hDC, text);
         std::string caption = Item(index);
-        text.left += 2;
-        DrawTextA(item.hDC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        text.left -= 2;
+        RECT margin = {text.left + 2, text.top, text.right, text.bottom};
+        DrawTextA(item.hDC, caption.c_str(), -1, &margin, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &text);

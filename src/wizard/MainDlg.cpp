@@ -263,8 +263,10 @@ void TMainDlgForm::WatchDrives() {
             }
     // The box keeps showing the drive it showed.
     for (int i = 0; i < DestDirCmbBx->Count(); ++i)
-        if (DestDirCmbBx->Item(i) == shown)
+        if (DestDirCmbBx->Item(i) == shown) {
             DestDirCmbBx->SetItemIndex(i);
+            break;
+        }
 }
 
 void TMainDlgForm::WMActivateApp(bool active) {

@@ -188,12 +188,13 @@ TEST_F(FixtureDrives, RemovableDriveHasItsPictureAndNoCdRomIsListed) {
                 return static_cast<int>(i);
         return -1;
     };
-    // Wine gives these drives no labels and no remote name.
+    // The labels of the fixture's drives; Wine gives its network drive no remote name, so
+    // that shows its label too.
+    for (const char* drive : {"c: ", "t: ", "u: [data]", "v: [share]"})
+        EXPECT_NE(std::find(drives.begin(), drives.end(), drive), drives.end()) << drive;
     ASSERT_GE(row("c: "), 0);
-    EXPECT_EQ(drives[static_cast<size_t>(row("c: "))], "c: ");
     ASSERT_GE(row("t: "), 0);
     ASSERT_GE(row("u: "), 0);
-    EXPECT_GE(row("v: "), 0) << "a network drive";
     EXPECT_EQ(row("w:"), -1) << "a CD-ROM drive";
     for (const char* none : {"a:", "b:"})
         EXPECT_EQ(row(none), -1);
@@ -211,6 +212,7 @@ TEST_F(FixtureDrives, RemovableDriveHasItsPictureAndNoCdRomIsListed) {
     }));
     ASSERT_TRUE(WaitUntilPainted(dropped));
     Screenshot(FWindow, "page2-drives");
+    Screenshot(dropped, "page2-drive-list");
     auto itemHeight = static_cast<int>(SendMessageA(Drives(), CB_GETITEMHEIGHT, 0, 0));
     const std::string pictures = CORVELLA_SOURCE_DIR "/src/resources/";
     // Pictures stand 2 pixels from the left, centred in their rows.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # wine-drives.sh setup PREFIX FOLDER: gives the Wine prefix the drives the utilities' tests
 # use, each a folder under FOLDER: T: removable ("floppy"), U: fixed, V: network, W: CD-ROM.
-# U: also holds linktree\link, a symbolic link to U:\linktarget, which holds keep.txt.
+# U: also holds linktree\link, a symbolic link to U:\linktarget, which holds keep.txt. U: has
+# the volume label "Data" and V: "Share" (Wine reads a folder drive's label from its
+# .windows-label file); the others have none.
 # wine-drives.sh cleanup PREFIX FOLDER: removes all of it again.
 set -euo pipefail
 action=$1
@@ -32,6 +34,8 @@ case "$action" in
     mkdir -p "$folder/u/linktarget" "$folder/u/linktree"
     echo kept >"$folder/u/linktarget/keep.txt"
     ln -s ../linktarget "$folder/u/linktree/link"
+    echo Data >"$folder/u/.windows-label"
+    echo Share >"$folder/v/.windows-label"
     ;;
   cleanup) remove ;;
   *) echo "usage: $0 setup|cleanup PREFIX FOLDER" >&2; exit 2 ;;

@@ -318,14 +318,17 @@ TEST_F(DrivePickers, TheDriveListRunsFromCToZWithoutCdRomDrives) {
     std::vector<std::string> items;
     for (int i = 0; i < FDrives->Count(); ++i)
         items.push_back(FDrives->Item(i));
-    // Wine's folder drives have no labels, and its network drive no remote name.
-    for (const char* drive : {"c: ", "t: ", "u: ", "v: ", "z: "})
+    // Wine gives its network drive no remote name: the label stands in.
+    for (const char* drive : {"c: ", "t: ", "u: [data]", "v: [share]", "z: "})
         EXPECT_NE(std::find(items.begin(), items.end(), drive), items.end()) << drive;
     EXPECT_EQ(DriveRow('w'), -1) << "a CD-ROM drive";
     for (size_t i = 1; i < items.size(); ++i)
         EXPECT_LT(items[i - 1], items[i]);
-    EXPECT_EQ(NetworkName('v'), DriveLabel('v'));
-    EXPECT_EQ(DriveLabel('u'), "");
+    EXPECT_EQ(DriveLabel('u'), "[data]");
+    EXPECT_EQ(DriveLabel('U'), "[DATA]");
+    EXPECT_EQ(DriveLabel('t'), "") << "no label, no brackets";
+    EXPECT_EQ(NetworkName('v'), "[share]");
+    EXPECT_EQ(NetworkName('V'), "[SHARE]");
 
     // The removable drive has a picture of its own; the others share the fixed drive's.
     const LPARAM fixed = FDrives->Data(DriveRow('c'));
