@@ -150,7 +150,7 @@ TEST_F(Components, FirstRunChecksEveryComponentAndTheProgramCannotBeLeftOut) {
     EXPECT_EQ(ListBoxItems(FList), std::vector<std::string>(kNames.begin(), kNames.end()));
     EXPECT_EQ(Selected(), 1);
     ASSERT_TRUE(WaitUntilPainted(FWindow));
-    Screenshot(FWindow, "page3-components");
+    Screenshot(FWindow, "page3-components-first-run");
     EXPECT_EQ(Look(0), lkGrayed);
     for (int row = 1; row < kRows; ++row)
         EXPECT_EQ(Look(row), lkChecked) << row;
