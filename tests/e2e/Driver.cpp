@@ -294,7 +294,8 @@ bool WaitUntilPainted(HWND window) {
 
 namespace {
 
-// Wine hands another program's item texts over as wide characters.
+// Asked across programs, Wine answers with wide characters even in ANSI, so they are asked
+// for in wide characters.
 std::vector<std::string> Items(HWND control, UINT count, UINT length, UINT text) {
     std::vector<std::string> items;
     auto n = static_cast<int>(SendMessageW(control, count, 0, 0));
