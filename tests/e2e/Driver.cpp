@@ -210,52 +210,26 @@ bool IsChecked(HWND checkBox) {
     return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-namespace {
-
-// The window's picture as it stands on the screen: 24-bit rows, bottom-up, as a BMP holds them.
-std::vector<uint8_t> Capture(HWND window, BITMAPINFOHEADER& header) {
+void Screenshot(HWND window, const std::string& name) {
+    WaitUntilPainted(window);
     RECT r;
     GetWindowRect(window, &r);
-    int width = r.right - r.left;
-    int height = r.bottom - r.top;
-    header = {sizeof header, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> pixels(static_cast<size_t>(((width * 3 + 3) & ~3) * height));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
-              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-} // namespace
-
-void Screenshot(HWND window, const std::string& name) {
-    // A page has painted once its picture stops changing.
-    BITMAPINFOHEADER header;
-    std::vector<uint8_t> pixels = Capture(window, header);
-    for (int tries = 0; tries < 50; ++tries) {
-        std::this_thread::sleep_for(200ms);
-        std::vector<uint8_t> again = Capture(window, header);
-        if (again == pixels)
-            break;
-        pixels = std::move(again);
-    }
+    std::vector<COLORREF> pixels = ScreenPixels(r);
+    // A 32-bit BMP whose rows run from the top: blue, green, red and a spare byte per pixel.
+    BITMAPINFOHEADER header = {
+        sizeof header, r.right - r.left, -(r.bottom - r.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> bgrx;
+    for (COLORREF c : pixels)
+        bgrx.insert(bgrx.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0});
+    BITMAPFILEHEADER head = {0x4D42, 0, 0, 0, sizeof head + sizeof header};
+    head.bfSize = head.bfOffBits + static_cast<DWORD>(bgrx.size());
     std::string folder = BuildPath("tests\\e2e\\screenshots");
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string file = folder + "\\" + name + (RunsOn64BitWindows() ? "-wow64" : "") + ".bmp";
-    BITMAPFILEHEADER head = {0x4D42, 0, 0, 0, sizeof head + sizeof header};
-    head.bfSize = head.bfOffBits + static_cast<DWORD>(pixels.size());
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(&head, sizeof head, 1, f);
         std::fwrite(&header, sizeof header, 1, f);
-        std::fwrite(pixels.data(), pixels.size(), 1, f);
+        std::fwrite(bgrx.data(), bgrx.size(), 1, f);
         std::fclose(f);
     }
 }

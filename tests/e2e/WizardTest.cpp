@@ -132,6 +132,7 @@ TEST_F(Wizard, KeyboardWorksAsInADialog) {
 TEST_F(Wizard, LogosShowTheirPaletteColours) {
     Start();
     ASSERT_TRUE(OnPage("Welcome to the Corvella Word Processor Setup"));
+    ASSERT_TRUE(WaitUntilPainted(FWindow));
     // The file, and the size of the image control that shows it.
     for (const auto& [file, width, height] :
          {std::tuple{"logo.png", 120, 260}, std::tuple{"logosmall.png", 34, 34}}) {

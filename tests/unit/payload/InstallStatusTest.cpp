@@ -376,9 +376,18 @@ void Drive(TInstallThreadStatus& status, const TPlan& plan, const TThreadSide& t
             main.Closed = true;
         }
     };
+    // The dice for a close query are rolled as the extraction moves on (a file begun, a question
+    // asked), not at every turn of this loop, so that the mix of runs does not depend on how
+    // the system schedules the two threads.
+    int rolledAtFile = -1;
+    TInstallState rolledInState = tsIdle;
     while (!main.MovedOn && !main.Closed && !main.Quit) {
+        TInstallState state = status.State();
+        bool movedOn = thread.Started != rolledAtFile || state != rolledInState;
+        rolledAtFile = thread.Started;
+        rolledInState = state;
         // More often while a question waits for the timer: the quit question then races it.
-        if (chance(status.State() == tsQuestion ? 10 : 1)) {
+        if (movedOn && chance(state == tsQuestion ? 30 : 10)) {
             main.Quit = status.HoldForCloseQuery([&] {
                 ++nesting;
                 for (int i = random() % 3; i > 0; --i) {
