@@ -426,6 +426,10 @@ void TComboBox::SetItemIndex(int index) {
 
 // --- TProgressBar
 
+int32_t TProgressBar::Max() const {
+    return static_cast<int32_t>(SendMessageA(Handle(), PBM_GETRANGE, FALSE, 0));
+}
+
 void TProgressBar::SetMax(int32_t max) {
     SendMessageA(Handle(), PBM_SETRANGE32, 0, max);
 }

@@ -178,6 +178,7 @@ protected:
 // A progress bar with a 32-bit range starting at 0.
 class TProgressBar : public TControl {
 public:
+    int32_t Max() const;
     void SetMax(int32_t max);
     void SetPosition(int32_t position);
 

@@ -55,6 +55,12 @@ int Run() {
     {
         TMainDlgForm wizard;
         wizard.ShowModal();
+        // After a quit the extraction thread completes the file it writes, and logs it.
+        wizard.WaitForInstallThread();
+        if (InstallStarted) {
+            wizard.SaveSettings();
+            wizard.SaveInstallLog();
+        }
     }
     AttachedFiles.reset();
     return 0;

@@ -1,9 +1,33 @@
-// The logs the installed program reads: Update.log.
+// The logs the installed program reads: Install.log in the destination, Update.log in the data
+// root.
 #include "wizard/MainDlg.h"
 
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
 #include "wizard/UpdateLog.h"
+
+void TMainDlgForm::PrepareInstallLog() {
+    InstallLog = std::make_unique<TStringList>();
+    if (IsPortable())
+        return;
+    InstallLogPath = GetDestPath("Install.log");
+    // The lines of earlier installations into this folder stay, and are not repeated.
+    if (FileExists(InstallLogPath)) {
+        try {
+            InstallLog->LoadFromFile(InstallLogPath);
+        } catch (const Exception&) {
+        }
+    }
+}
+
+void TMainDlgForm::SaveInstallLog() const {
+    if (!InstallLog || IsPortable())
+        return;
+    try {
+        InstallLog->SaveToFile(InstallLogPath);
+    } catch (const Exception&) {
+    }
+}
 
 void TMainDlgForm::WriteUpdateLog() const {
     const TStringList& placed = AttachedFiles->PublicFiles;

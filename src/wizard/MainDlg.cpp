@@ -6,6 +6,7 @@
 #include "framework/ResourceStream.h"
 #include "imaging/PNG.h"
 #include "payload/AttachFiles.h"
+#include "payload/InstallStatus.h"
 #include "utils/InstUtils.h"
 #include "utils/Registry.h"
 #include "wizard/ResConst.h"
@@ -160,8 +161,13 @@ void TMainDlgForm::BindControls() {
     SelCompLstBx = Find<TCheckListBox>("SelCompLstBx");
     SelCompDiskSpaceReqLbl2 = Find<TLabel>("SelCompDiskSpaceReqLbl2");
     SelCompDiskSpaceAvailLbl2 = Find<TLabel>("SelCompDiskSpaceAvailLbl2");
-    AssocChkBx1 = Find<TCheckBox>("AssocChkBx1");
+    InstallToAllChkBx = Find<TCheckBox>("InstallToAllChkBx");
+    InstallingLbl2 = Find<TLabel>("InstallingLbl2");
+    InstallingProgressBar = Find<TProgressBar>("InstallingProgressBar");
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        AssocChkBx[i] = Find<TCheckBox>("AssocChkBx" + std::to_string(i + 1));
     FinishLbl = Find<TLabel>("FinishLbl");
+    FinishChkBx = Find<TCheckBox>("FinishChkBx");
 }
 
 TNotifyEvent TMainDlgForm::Notify(const TFormProperty& p) {
@@ -191,22 +197,6 @@ TDrawItemEvent TMainDlgForm::DrawItem(const TFormProperty& p) {
     NoHandler(p);
 }
 
-void TMainDlgForm::LoadSettings() {
-    TRegistry registry;
-    registry.OpenKey("Software\\Corvella Word Processor\\Install");
-    if (registry.ValueExists("MAINDIR"))
-        FDestDir = registry.ReadString("MAINDIR");
-    if (FDestDir.empty() || !FolderExists(FDestDir))
-        FDestDir = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), ProductFolder);
-    // "-d" followed by a folder, as one argument, overrides the destination as it stands.
-    if (__argc > 1 && std::string(__argv[1]).compare(0, 2, "-d") == 0)
-        FDestDir = __argv[1] + 2;
-    const char comps[] = "COMPS (1.6.6.2)";
-    FSavedComps = registry.ValueExists(comps) ? static_cast<uint32_t>(registry.ReadInteger(comps))
-                                              : 0x7FFFFFFF;
-    FillComponentRows();
-}
-
 TTabSheet* TMainDlgForm::FindPageByTag(uint8_t page) const {
     for (TTabSheet* sheet : PgCtrl->Pages())
         if (static_cast<uint8_t>(sheet->Tag) == page)
@@ -231,8 +221,29 @@ void TMainDlgForm::DestDirLstBxChange(TControl&) {
 }
 
 void TMainDlgForm::WMTimer(UINT_PTR timerId) {
-    if (timerId == kDriveTimer)
+    if (timerId == kStatusTimer)
+        RelayInstallStatus();
+    else
         WatchDrives();
+}
+
+void TMainDlgForm::RelayInstallStatus() {
+    TInstallState state = InstallStatus.State();
+    uint8_t component = InstallStatus.Component();
+    if (state == tsRunning && component != kNoComponent) {
+        InstallingProgressBar->SetPosition(InstallStatus.Progress());
+        std::string name = EscapeCaption(ComponentNames.at(component));
+        // Set only when it changes, so that the label does not flicker.
+        if (InstallingLbl2->Caption() != name)
+            InstallingLbl2->SetCaption(name);
+    } else if (InstallStatus.RelayQuestion(MessageDlg)) {
+    } else if (state == tsDone && InstallStatus.TakeDone()) {
+        ChangePage(5, 6);
+    } else if (state == tsFailed) {
+        // The extraction's own question told the user why.
+        FCloseAllowed = true;
+        SetModalResult(mrCancel);
+    }
 }
 
 void TMainDlgForm::WatchDrives() {
@@ -276,11 +287,18 @@ void TMainDlgForm::WMActivateApp(bool active) {
 }
 
 void TMainDlgForm::FormCloseQuery(TControl&, bool& canClose) {
-    bool allowed = FCloseAllowed;
-    if (!allowed)
-        allowed = MessageDlg(kQuitMessage, mtConfirmation, Buttons({mbNo, mbAbort})) == mrAbort;
+    // A running extraction is held while the user decides; quitting stops it after its file.
+    bool allowed = InstallStatus.HoldForCloseQuery([this] {
+        return FCloseAllowed ||
+               MessageDlg(kQuitMessage, mtConfirmation, Buttons({mbNo, mbAbort})) == mrAbort;
+    });
     FCloseAllowed = allowed;
     canClose = allowed;
+}
+
+void TMainDlgForm::WaitForInstallThread() {
+    if (FInstallThread)
+        FInstallThread->WaitFor();
 }
 
 void TMainDlgForm::ChangePage(uint8_t fromPage, uint8_t toPage) {
@@ -302,11 +320,23 @@ bool TMainDlgForm::EnterPage(uint8_t page, uint8_t fromPage) {
         SizeComponentRows();
         UpdateDiskSpace();
         return true;
+    case 4:
+        InstallToAllChkBx->SetVisible(!IsPortable());
+        return true;
     case 5:
         return ProgramNotRunning();
+    case 6:
+        InstallingProgressBar->SetPosition(InstallingProgressBar->Max());
+        ShowDocumentTypes();
+        return true;
+    case 7:
+        if (!IsPortable()) {
+            RegisterDocumentTypes();
+            MakeShortcuts();
+        }
+        return true;
     case 8:
-        FCloseAllowed = true;
-        SetModalResult(mrOk);
+        Finish();
         return false;
     default:
         return true;
@@ -373,12 +403,27 @@ void TMainDlgForm::ShowPage(uint8_t page) {
     CancelBtn->SetCaption("Cancel");
     TopLbl->SetCaption(PageTitles[page]);
     PgCtrl->SetActivePage(FindPageByTag(page));
-    TControl* const focus[] = {nullptr, LicenseMemo, DestDirEdt,  SelCompLstBx,
-                               NextBtn, nullptr,     AssocChkBx1, nullptr};
+    TControl* const focus[] = {nullptr, LicenseMemo, DestDirEdt,    SelCompLstBx,
+                               NextBtn, nullptr,     AssocChkBx[0], nullptr};
     if (focus[page])
         focus[page]->SetFocus();
     else if (!IsWindowVisible(GetFocus()) || !IsWindowEnabled(GetFocus()))
         NextBtn->SetFocus();
+    if (page == 5)
+        StartInstallation();
+}
+
+void TMainDlgForm::StartInstallation() {
+    PrepareInstallLog();
+    InstallStarted = true;
+    FComponents = 0;
+    for (size_t row = FRowComponents.size(); row-- > 0;)
+        if (SelCompLstBx->State(static_cast<int>(row)) != cbUnchecked && FRowComponents[row] <= 7)
+            FComponents |= static_cast<TComponentSet>(1u << FRowComponents[row]);
+    BuildInstallPlan();
+    int64_t planned = AttachedFiles->TotalPlannedSize();
+    InstallingProgressBar->SetMax(static_cast<int32_t>(std::min<int64_t>(planned, INT32_MAX)));
+    FInstallThread = std::make_unique<TInstallThread>();
 }
 
 void TMainDlgForm::NormalizeDestDir() {

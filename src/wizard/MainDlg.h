@@ -5,10 +5,14 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Form.h"
 #include "framework/StdCtrls.h"
+#include "payload/InstallThread.h"
+#include "wizard/Associations.h"
 #include "wizard/FileCtrl.h"
 #include "wizard/PlanRequests.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,18 @@ public:
     // Adds this installation's public data files to Update.log in the data root, under the
     // install stamp. Failures to read or write it raise.
     void WriteUpdateLog() const;
+    // Writes the install log to the destination's Install.log, unless the destination is
+    // portable; a failure is ignored.
+    void SaveInstallLog() const;
+
+    // The saved settings and the uninstall entry (Settings.cpp).
+    // Saves this run's choices for the next one and, unless the destination is portable,
+    // registers the product for uninstallation.
+    void SaveSettings();
+
+    // Waits until the extraction thread, if one was started, has ended; one that still
+    // extracts stops after its current file. It writes files and the install log until then.
+    void WaitForInstallThread();
 
 private:
     // Event handlers named by the form resource.
@@ -69,6 +85,21 @@ private:
 
     void BindControls();
     void LoadSettings();
+    // The install log of this run: the destination's Install.log as it was, unless the
+    // destination is portable (Logs.cpp).
+    void PrepareInstallLog();
+    // Plans the chosen components and starts the extraction thread.
+    void StartInstallation();
+    // Timer 1: the extraction's progress, its questions and its end.
+    void RelayInstallStatus();
+    // The association page shows the saved document types (ShellIntegration.cpp).
+    void ShowDocumentTypes();
+    // The completion page: the document types chosen are registered by the word processor,
+    // and its shortcuts made.
+    void RegisterDocumentTypes();
+    void MakeShortcuts();
+    // Finish: Update.log, then the word processor is started if the user wants.
+    void Finish();
     // One row per component, checked as FSavedComps says; the program's own row grayed.
     void FillComponentRows();
     // Each row's size on the destination's drive.
@@ -104,8 +135,12 @@ private:
     TCheckListBox* SelCompLstBx;
     TLabel* SelCompDiskSpaceReqLbl2;
     TLabel* SelCompDiskSpaceAvailLbl2;
-    TCheckBox* AssocChkBx1;
+    TCheckBox* InstallToAllChkBx;
+    TLabel* InstallingLbl2;
+    TProgressBar* InstallingProgressBar;
+    std::array<TCheckBox*, kDocumentTypeCount> AssocChkBx;
     TLabel* FinishLbl;
+    TCheckBox* FinishChkBx;
 
     std::string FDestDir;
     // Bit n: row n was checked at the last installation.
@@ -122,6 +157,9 @@ private:
     // When the plan was built, as an OLE Automation date; set for a destination that is not
     // portable.
     double FInstallStamp = 0;
+    // The document types to associate, a letter each ("EXTENSIONS").
+    std::string FExtensions;
+    std::unique_ptr<TInstallThread> FInstallThread;
 
     // The Windows tests set the choices of the earlier pages directly.
     friend class WizardFixture;

@@ -176,6 +176,16 @@ HWND FindChild(HWND parent, const std::string& className, const std::string& cap
     return nullptr;
 }
 
+HWND FindDescendant(HWND parent, const std::string& className) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (_stricmp(ClassOf(child).c_str(), className.c_str()) == 0)
+            return child;
+        if (HWND found = FindDescendant(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> StaticTexts(HWND parent) {
     std::vector<std::string> texts;
     for (HWND w : VisibleChildren(parent))

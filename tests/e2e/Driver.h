@@ -59,6 +59,8 @@ std::vector<HWND> VisibleChildren(HWND parent);
 HWND FindAnyChild(HWND parent, const std::string& className);
 // The visible descendant with this class and caption (any caption when empty); nullptr if none.
 HWND FindChild(HWND parent, const std::string& className, const std::string& caption = "");
+// A descendant of this class, shown or hidden (a control of another page); nullptr if none.
+HWND FindDescendant(HWND parent, const std::string& className);
 // Texts of the visible static controls in a window.
 std::vector<std::string> StaticTexts(HWND parent);
 

@@ -1,8 +1,6 @@
 // The wizard's logic on a hidden form: the page table, the destination clean-up, the pages by
 // tag and the running-instance check.
-#include "wizard/MainDlg.h"
-#include "payload/AttachFiles.h"
-#include "utils/InstUtils.h"
+#include "WizardFixture.h"
 
 #include <shlobj.h>
 
@@ -15,22 +13,16 @@ bool Shown(HWND window) {
     return (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-class Wizard : public ::testing::Test {
+// The wizard with the destination and the shared data folders in the test's own folder.
+class Wizard : public WizardFixture {
 protected:
-    void SetUp() override {
-        static bool registered = (RegisterControlClasses(), true);
-        (void)registered;
-        // As at start-up: the reader exists before the wizard and goes after it.
-        AttachedFiles = std::make_unique<TAttachedFiles>();
-        FForm = std::make_unique<TMainDlgForm>();
+    ~Wizard() override {
+        // The shortcuts that the completion page made.
+        for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
+                          CSIDL_DESKTOPDIRECTORY})
+            DeleteFileA(JoinPath(SpecialFolder(csidl), "Corvella Word Processor.lnk").c_str());
     }
-    void TearDown() override {
-        FForm.reset();
-        AttachedFiles.reset();
-    }
-    template <typename T> T* Control(const char* name) { return FForm->Find<T>(name); }
-
-    std::unique_ptr<TMainDlgForm> FForm;
+    template <typename T> T* Control(const char* name) { return Form().Find<T>(name); }
 };
 
 TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
@@ -51,8 +43,10 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
     };
     for (uint8_t p = 0; p < 8; ++p) {
         SCOPED_TRACE(static_cast<int>(p));
+        if (p == 3)
+            Control<TEdit>("DestDirEdt")->SetText(FScratch.Path() + "Program");
         if (p > 0)
-            FForm->ChangePage(p - 1, p);
+            Form().ChangePage(p - 1, p);
         const Page& e = pages[p];
         EXPECT_EQ(Control<TLabel>("TopLbl")->Caption(), e.Title);
         auto* back = Control<TButton>("BackBtn");
@@ -66,19 +60,21 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
         EXPECT_EQ(cancel->Enabled(), e.CancelEnabled);
         EXPECT_EQ(cancel->Caption(), "Cancel");
         auto* pages = Control<TPageControl>("PgCtrl");
-        EXPECT_EQ(pages->ActivePage(), FForm->FindPageByTag(p));
+        EXPECT_EQ(pages->ActivePage(), Form().FindPageByTag(p));
         for (TTabSheet* sheet : pages->Pages())
             EXPECT_EQ(Shown(sheet->Handle()), sheet == pages->ActivePage());
     }
-    FForm->ChangePage(7, 8);
-    EXPECT_EQ(FForm->ModalResult(), 1) << "Finish ends the wizard with OK";
+    // The test starts no word processor.
+    Control<TCheckBox>("FinishChkBx")->SetChecked(false);
+    Form().ChangePage(7, 8);
+    EXPECT_EQ(Form().ModalResult(), 1) << "Finish ends the wizard with OK";
 }
 
 TEST_F(Wizard, BackReturnsThePagesInOrder) {
     for (uint8_t p = 1; p <= 4; ++p)
-        FForm->ChangePage(p - 1, p);
+        Form().ChangePage(p - 1, p);
     for (uint8_t p = 4; p > 0; --p) {
-        FForm->ChangePage(p, p - 1);
+        Form().ChangePage(p, p - 1);
         EXPECT_EQ(Control<TPageControl>("PgCtrl")->ActivePage()->Tag, p - 1);
     }
 }
@@ -88,9 +84,9 @@ TEST_F(Wizard, FindPageByTagTakesTheTagAsOneByte) {
                                  "SelCompTabSheet", "StartTabSheet",   "InstallingTabSheet",
                                  "AssocTabSheet",   "FinishTabSheet"};
     for (uint8_t p = 0; p < 8; ++p)
-        EXPECT_EQ(FForm->FindPageByTag(p), Control<TTabSheet>(names[p]));
-    EXPECT_EQ(FForm->FindPageByTag(8), nullptr);
-    EXPECT_EQ(FForm->FindPageByTag(255), nullptr);
+        EXPECT_EQ(Form().FindPageByTag(p), Control<TTabSheet>(names[p]));
+    EXPECT_EQ(Form().FindPageByTag(8), nullptr);
+    EXPECT_EQ(Form().FindPageByTag(255), nullptr);
 }
 
 TEST_F(Wizard, NormalizeDestDirCleansTheTypedFolder) {
@@ -115,17 +111,17 @@ TEST_F(Wizard, NormalizeDestDirCleansTheTypedFolder) {
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
         edit->SetText(typed);
-        FForm->NormalizeDestDir();
+        Form().NormalizeDestDir();
         EXPECT_EQ(edit->Text(), expected);
     }
 }
 
 TEST_F(Wizard, LeavingTheDestinationPageFixesTheDestination) {
-    FForm->ChangePage(0, 1);
-    FForm->ChangePage(1, 2);
+    Form().ChangePage(0, 1);
+    Form().ChangePage(1, 2);
     Control<TEdit>("DestDirEdt")->SetText(" E:\\Target\\ ");
-    FForm->ChangePage(2, 3);
-    EXPECT_EQ(FForm->DestDir(), "E:\\Target");
+    Form().ChangePage(2, 3);
+    EXPECT_EQ(Form().DestDir(), "E:\\Target");
 }
 
 TEST(IsProgramRunning, LooksForTheMarkerOnTopLevelWindows) {

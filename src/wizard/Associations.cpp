@@ -1,0 +1,36 @@
+#include "wizard/Associations.h"
+
+namespace {
+
+struct TDocumentType {
+    char Letter;
+    const char* Suffix;
+};
+
+constexpr TDocumentType kTypes[kDocumentTypeCount] = {
+    {'A', "_rtf"}, {'B', "_cod"}, {'C', "_doc"}, {'D', "_docx"}};
+
+} // namespace
+
+std::array<bool, kDocumentTypeCount> ChosenDocumentTypes(const std::string& letters) {
+    std::array<bool, kDocumentTypeCount> chosen{};
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        chosen[i] = letters.find(kTypes[i].Letter) != std::string::npos;
+    return chosen;
+}
+
+std::string DocumentTypeLetters(const std::array<bool, kDocumentTypeCount>& chosen) {
+    std::string letters;
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        if (chosen[i])
+            letters += kTypes[i].Letter;
+    return letters;
+}
+
+std::string AssociationArguments(const std::array<bool, kDocumentTypeCount>& chosen) {
+    std::string arguments = "-assoc zelk";
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        if (chosen[i])
+            arguments += kTypes[i].Suffix;
+    return arguments;
+}

@@ -1,0 +1,68 @@
+// The installed word processor in the system: the document types it is asked to register, its
+// shortcuts in the programs menu and on the desktop, and its start when the wizard finishes.
+#include "wizard/MainDlg.h"
+
+#include "framework/MessageDialog.h"
+#include "utils/InstUtils.h"
+
+#include <shlobj.h>
+
+namespace {
+
+const char kShortcutName[] = "Corvella Word Processor.lnk";
+const char kShortcutDescription[] =
+    "Compact, fast-loading, but still powerful and efficient word processor.";
+
+// The shortcut's two places, each for every user of the computer and for the current user.
+struct TShortcutPlace {
+    int AllUsers;
+    int CurrentUser;
+};
+constexpr TShortcutPlace kShortcutPlaces[] = {
+    {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY},
+};
+
+} // namespace
+
+void TMainDlgForm::ShowDocumentTypes() {
+    std::array<bool, kDocumentTypeCount> chosen = ChosenDocumentTypes(FExtensions);
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        AssocChkBx[i]->SetChecked(chosen[i]);
+}
+
+void TMainDlgForm::RegisterDocumentTypes() {
+    std::array<bool, kDocumentTypeCount> chosen;
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        chosen[i] = AssocChkBx[i]->Checked();
+    FExtensions = DocumentTypeLetters(chosen);
+    // The program's path is quoted: it holds blanks as a rule.
+    std::string command = "\"" + GetDestPath("cwp.exe") + "\" " + AssociationArguments(chosen);
+    WinExec(command.c_str(), SW_SHOW);
+}
+
+void TMainDlgForm::MakeShortcuts() {
+    bool allUsers = InstallToAllChkBx->Checked();
+    for (const TShortcutPlace& place : kShortcutPlaces) {
+        std::string target = SpecialFolder(allUsers ? place.AllUsers : place.CurrentUser);
+        std::string other = SpecialFolder(allUsers ? place.CurrentUser : place.AllUsers);
+        if (target.empty())
+            target = other;
+        // One shortcut per place: the one an installation for the other scope left goes.
+        if (!other.empty())
+            DeleteFileA(JoinPath(other, kShortcutName).c_str());
+        // Without either folder there is no place for it, and never the current directory.
+        if (!target.empty())
+            CreateShortcut(JoinPath(target, kShortcutName), GetDestPath("cwp.exe"), FDestDir,
+                           kShortcutDescription);
+    }
+}
+
+void TMainDlgForm::Finish() {
+    if (!IsPortable())
+        WriteUpdateLog();
+    if (FinishChkBx->Checked())
+        WinExec(("\"" + GetDestPath("cwp.exe") + "\"").c_str(), SW_SHOW);
+    FCloseAllowed = true;
+    SetModalResult(mrOk);
+}

@@ -1,0 +1,193 @@
+#include "Installation.h"
+
+#include "payload/Archive.h"
+#include "utils/Dates.h"
+
+#include <shlobj.h>
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace {
+
+const char* const kPageTitles[] = {
+    "Welcome to the Corvella Word Processor Setup",
+    "License Agreement",
+    "Choose Destination Folder",
+    "Select Components",
+    "Ready to Install",
+    "Installing",
+    "Associate With Document Types",
+    "Installation Complete",
+};
+
+const char kShortcut[] = "Corvella Word Processor.lnk";
+const char kUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
+
+std::string Inflate(const std::string& compressed) {
+    z_stream z = {};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<const Bytef*>(compressed.data());
+    z.avail_in = static_cast<uInt>(compressed.size());
+    std::string out;
+    char buffer[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("the build's payload does not inflate");
+    return out;
+}
+
+// Deletes a file or a folder with everything in it, read-only files too.
+void DeleteAll(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DeleteFileA(path.c_str());
+        RemoveDirectoryA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            if (std::string name = found.cFileName; name != "." && name != "..")
+                DeleteAll(path + "\\" + name);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+BOOL CALLBACK CloseWordProcessor(HWND window, LPARAM closed) {
+    if (GetPropA(window, "1.x Birch Gale")) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        *reinterpret_cast<bool*>(closed) = true;
+    }
+    return TRUE;
+}
+
+bool WordProcessorRuns() {
+    bool found = false;
+    EnumWindows(CloseWordProcessor, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace
+
+const std::vector<TPayloadFile>& PayloadFiles() {
+    static const std::vector<TPayloadFile> files = [] {
+        std::string archive = Inflate(FileBytes(BuildPath("payload\\files.bin")));
+        std::vector<TPayloadFile> read;
+        for (const TAttachedFile& entry :
+             IndexArchive(reinterpret_cast<const uint8_t*>(archive.data()),
+                          static_cast<int32_t>(archive.size())))
+            read.push_back({entry.Name, entry.Date,
+                            archive.substr(static_cast<size_t>(entry.Offset),
+                                           static_cast<size_t>(entry.Size))});
+        return read;
+    }();
+    return files;
+}
+
+const TPayloadFile& PayloadFile(const std::string& name) {
+    for (const TPayloadFile& file : PayloadFiles())
+        if (file.Name == name)
+            return file;
+    throw std::runtime_error("the payload has no " + name);
+}
+
+std::string FileBytes(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "";
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    if (!bytes.empty())
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+double FileDate(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FILETIME local;
+    WORD dosDate, dosTime;
+    double date = 0;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) &&
+        FileTimeToDosDateTime(&local, &dosDate, &dosTime))
+        DosDateTimeToOleDate(dosDate, dosTime, date);
+    return date;
+}
+
+double DosResolution(double date) {
+    uint16_t dosDate, dosTime;
+    double rounded = 0;
+    if (OleDateToDosDateTime(date, dosDate, dosTime))
+        DosDateTimeToOleDate(dosDate, dosTime, rounded);
+    return rounded;
+}
+
+bool FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ShellFolder(int csidl) {
+    char path[MAX_PATH] = "";
+    return SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? path : "";
+}
+
+std::string Installation::ProgramFolder() {
+    return ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
+}
+
+void Installation::SetUp() {
+    Wizard::SetUp();
+    CleanInstallation();
+}
+
+void Installation::TearDown() {
+    Wizard::TearDown();
+    CleanInstallation();
+}
+
+void Installation::CleanInstallation() {
+    WaitFor([] { return !WordProcessorRuns(); });
+    DeleteAll(ProgramFolder());
+    DeleteAll(ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella");
+    DeleteAll(ShellFolder(CSIDL_PERSONAL) + "\\Corvella");
+    for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
+                      CSIDL_DESKTOPDIRECTORY})
+        DeleteFileA((ShellFolder(csidl) + "\\" + kShortcut).c_str());
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+}
+
+void Installation::NextUntil(const std::string& title) {
+    for (const char* page : kPageTitles) {
+        ASSERT_TRUE(OnPage(page)) << "waiting for " << page;
+        if (page == title)
+            return;
+        Press("&Next >");
+    }
+    FAIL() << "no page " << title;
+}
+
+void Installation::InstallFromReadyPage(const std::string& nextTitle) {
+    ASSERT_TRUE(OnPage("Ready to Install"));
+    Press("&Next >");
+    ASSERT_TRUE(WaitFor([&] { return Contains(StaticTexts(FWindow), nextTitle); }, 120s))
+        << "the extraction did not reach " << nextTitle;
+}

@@ -1,0 +1,48 @@
+// The fixture of the scenarios that install: setup.exe driven through every page, with all
+// that an installation leaves (the destination, the shared data folders, the shortcuts, the
+// registry values, the word processor still running) removed before and after each one.
+#pragma once
+
+#include "Wizard.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An entry of the payload that the shipped setup.exe carries.
+struct TPayloadFile {
+    std::string Name;
+    double Date; // OLE Automation date, local time
+    std::string Data;
+};
+
+// The payload's entries in archive order, read from the build's payload file.
+const std::vector<TPayloadFile>& PayloadFiles();
+const TPayloadFile& PayloadFile(const std::string& name);
+
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::string& path);
+// A file's last-write time in local time at DOS resolution, as an OLE Automation date; 0 when
+// it cannot be read.
+double FileDate(const std::string& path);
+// A date at DOS resolution (odd seconds and fractions dropped).
+double DosResolution(double date);
+bool FileExists(const std::string& path);
+// A special folder by CSIDL number, as the program sees it.
+std::string ShellFolder(int csidl);
+
+class Installation : public Wizard {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void CleanInstallation();
+
+    // From the welcome page on, Next until the page of this title shows.
+    void NextUntil(const std::string& title);
+    // Next on the ready page, then waits until the extraction has ended on the association
+    // page (or, portable, the completion page).
+    void InstallFromReadyPage(const std::string& nextTitle = "Associate With Document Types");
+
+    // The default destination.
+    static std::string ProgramFolder();
+};
