@@ -7,8 +7,8 @@
 #include "Timing.h"
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
-#include "utils/Dates.h"
 #include "sample-product/SampleProduct.h"
+#include "utils/Dates.h"
 
 #include <algorithm>
 #include <chrono>

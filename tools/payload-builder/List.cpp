@@ -2,8 +2,8 @@
 
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
-#include "utils/Dates.h"
 #include "payload/PeResource.h"
+#include "utils/Dates.h"
 
 #include <cstdio>
 #include <fstream>
