@@ -31,6 +31,7 @@ protected:
                 int32_t lastRunVer = INT32_MAX);
     TMainDlgForm& Form() { return *FForm; }
     double InstallStamp() const { return FForm->FInstallStamp; }
+    int32_t LastRunVer() const { return FForm->FLastRunVer; }
 
     static TLines LogLines();
     // The targets of a plan list, in plan order.
