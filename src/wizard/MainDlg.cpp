@@ -302,6 +302,9 @@ void TMainDlgForm::WaitForInstallThread() {
 }
 
 void TMainDlgForm::ChangePage(uint8_t fromPage, uint8_t toPage) {
+    // A portable installation registers no document types: it skips their page.
+    if (toPage == 6 && IsPortable())
+        toPage = 7;
     if (EnterPage(toPage, fromPage))
         ShowPage(toPage);
 }

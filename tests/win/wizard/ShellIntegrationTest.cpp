@@ -1,0 +1,125 @@
+// The shortcuts made on entering the completion page of a hidden wizard: one per place, in the
+// scope chosen, the other scope's removed, and none where a folder cannot be found; and a
+// portable destination, which leaves the system alone. Suites whose names start with
+// "Portable" run with the drives of wine-drives.sh (T: is a removable drive).
+#include "WizardFixture.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace {
+
+const char kLinkName[] = "Corvella Word Processor.lnk";
+
+std::string Link(int csidl) {
+    return JoinPath(SpecialFolder(csidl), kLinkName);
+}
+
+// The shortcuts of both scopes are removed before and after each test.
+class Shortcuts : public WizardFixture {
+protected:
+    Shortcuts() {
+        RemoveLinks();
+        Choose(FScratch.Path() + "Corvella", kEveryComponent);
+    }
+    ~Shortcuts() override { RemoveLinks(); }
+    static void RemoveLinks() {
+        for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
+                          CSIDL_DESKTOPDIRECTORY})
+            DeleteFileA(Link(csidl).c_str());
+    }
+    void InstallForEveryone(bool everyone) {
+        Form().Find<TCheckBox>("InstallToAllChkBx")->SetChecked(everyone);
+    }
+    // Entering the completion page makes the shortcuts.
+    void Complete() { Form().ChangePage(6, 7); }
+};
+
+TEST_F(Shortcuts, EachPlaceKeepsTheLinkOfTheChosenScopeOnly) {
+    const std::string everyone[] = {Link(CSIDL_COMMON_PROGRAMS),
+                                    Link(CSIDL_COMMON_DESKTOPDIRECTORY)};
+    const std::string mine[] = {Link(CSIDL_PROGRAMS), Link(CSIDL_DESKTOPDIRECTORY)};
+    for (const std::string& link : mine)
+        WriteTestFile(link, "an earlier installation's");
+    InstallForEveryone(true);
+    Complete();
+    for (const std::string& link : mine)
+        EXPECT_FALSE(FileExists(link)) << link;
+    for (const std::string& link : everyone)
+        EXPECT_TRUE(FileExists(link)) << link;
+    EXPECT_EQ(LogLines(), TLines({"File Copy: " + everyone[0], "File Copy: " + everyone[1]}));
+
+    InstallForEveryone(false);
+    Complete();
+    for (const std::string& link : everyone)
+        EXPECT_FALSE(FileExists(link)) << link;
+    for (const std::string& link : mine)
+        EXPECT_TRUE(FileExists(link)) << link;
+    EXPECT_EQ(LogLines(), TLines({"File Copy: " + everyone[0], "File Copy: " + everyone[1],
+                                  "File Copy: " + mine[0], "File Copy: " + mine[1]}));
+}
+
+// Without the all-users programs folder the link goes to the user's; without either desktop
+// folder there is none, and never one in the current directory.
+TEST_F(Shortcuts, AFolderThatCannotBeFoundIsLeftOut) {
+    const std::string userPrograms = Link(CSIDL_PROGRAMS);
+    const std::string userDesktop = Link(CSIDL_DESKTOPDIRECTORY);
+    const std::string gone = FScratch.Path() + "Gone";
+    TShellFolderOverride programs(HKEY_LOCAL_MACHINE, "Common Programs", gone);
+    TShellFolderOverride commonDesktop(HKEY_LOCAL_MACHINE, "Common Desktop", gone);
+    TShellFolderOverride desktop(HKEY_CURRENT_USER, "Desktop", gone);
+    ASSERT_EQ(SpecialFolder(CSIDL_COMMON_PROGRAMS), "");
+    ASSERT_EQ(SpecialFolder(CSIDL_DESKTOPDIRECTORY), "");
+    WriteTestFile(userPrograms, "an earlier installation's");
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    InstallForEveryone(true);
+    Complete();
+    EXPECT_NE(ReadTestFile(userPrograms), "an earlier installation's") << "made anew";
+    EXPECT_EQ(LogLines(), TLines({"File Copy: " + userPrograms}));
+    EXPECT_FALSE(FileExists(JoinPath(current, kLinkName)));
+    EXPECT_FALSE(FileExists(userDesktop));
+    EXPECT_FALSE(FolderExists(gone));
+}
+
+// On T:, the removable drive: the completion page follows the installing page directly, and
+// nothing of the system changes but the saved choices.
+class PortableWizard : public Shortcuts {
+protected:
+    PortableWizard() {
+        Forget();
+        Choose(kDest, kEveryComponent);
+    }
+    ~PortableWizard() override { Forget(); }
+    static void Forget() {
+        SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\Corvella Word Processor");
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+    }
+    static constexpr char kUninstallKey[] =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
+    const std::string kDest = "T:\\Corvella";
+};
+
+TEST_F(PortableWizard, SkipsTheDocumentTypesAndRegistersNothing) {
+    ASSERT_TRUE(Form().IsPortable());
+    Form().ChangePage(5, 6);
+    EXPECT_EQ(Form().Find<TPageControl>("PgCtrl")->ActivePage(), Form().FindPageByTag(7));
+    EXPECT_EQ(Form().Find<TLabel>("TopLbl")->Caption(), "Installation Complete");
+    for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
+                      CSIDL_DESKTOPDIRECTORY})
+        EXPECT_FALSE(FileExists(Link(csidl))) << csidl;
+    EXPECT_EQ(LogLines(), TLines());
+
+    Form().SaveSettings();
+    DWORD type = REG_NONE;
+    char dest[MAX_PATH] = {};
+    DWORD size = sizeof dest;
+    EXPECT_EQ(SHGetValueA(HKEY_CURRENT_USER, "Software\\Corvella Word Processor\\Install",
+                          "MAINDIR", &type, dest, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(dest, kDest);
+    HKEY entry;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &entry), ERROR_SUCCESS);
+}
+
+} // namespace
