@@ -45,7 +45,8 @@ std::string Inflate(const std::string& compressed) {
     return out;
 }
 
-// Deletes a file or a folder with everything in it, read-only files too.
+} // namespace
+
 void DeleteAll(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -67,6 +68,8 @@ void DeleteAll(const std::string& path) {
     }
     RemoveDirectoryA(path.c_str());
 }
+
+namespace {
 
 BOOL CALLBACK CloseWordProcessor(HWND window, LPARAM closed) {
     if (GetPropA(window, "1.x Birch Gale")) {

@@ -28,6 +28,8 @@ double FileDate(const std::string& path);
 // A date at DOS resolution (odd seconds and fractions dropped).
 double DosResolution(double date);
 bool FileExists(const std::string& path);
+// Deletes a file or a folder with everything in it, read-only files too.
+void DeleteAll(const std::string& path);
 // A special folder by CSIDL number, as the program sees it.
 std::string ShellFolder(int csidl);
 

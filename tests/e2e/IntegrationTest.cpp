@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -79,6 +80,25 @@ bool KeyExistsInView(HKEY root, const std::string& key, REGSAM view) {
         return false;
     RegCloseKey(k);
     return true;
+}
+
+struct TButtonSearch {
+    std::string Caption;
+    HWND Found;
+};
+
+BOOL CALLBACK FindButton(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TButtonSearch*>(data);
+    if (ClassOf(window) == "Button" && WindowText(window) == search->Caption)
+        search->Found = window;
+    return search->Found == nullptr;
+}
+
+// A button of a window by caption, shown or hidden; nullptr if none.
+HWND AnyButton(HWND parent, const std::string& caption) {
+    TButtonSearch search = {caption, nullptr};
+    EnumChildWindows(parent, FindButton, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
 }
 
 // Today as YYYYMMDD.
@@ -154,6 +174,19 @@ std::vector<std::string> PublicLines(std::initializer_list<int> rows, bool userD
     }
     std::sort(lines.begin(), lines.end(), LineLess);
     return lines;
+}
+
+// The Install.log lines of a first installation of every component into dest, up to the
+// shortcuts: the data folder the plan made, then the files and folders of the extraction.
+std::vector<std::string> ExtractionLogLines(const std::string& dest) {
+    return {
+        "Made Dir: " + DataRoot() + "\\Hidden\\",
+        "Made Dir: " + dest + "\\",
+        "File Copy: " + dest + "\\cwp.exe",
+        "File Copy: " + dest + "\\License.txt",
+        "File Copy: " + dest + "\\Hyphenation.dat",
+        "File Copy: " + DataRoot() + "\\Public\\Basic.asn",
+    };
 }
 
 // The lines of a that b lacks, in their order.
@@ -316,14 +349,7 @@ protected:
 TEST_F(Integration, FirstRunRegistersTheProductLogsItsFilesAndLaunchesIt) {
     const std::string dest = ProgramFolder(), program = Program();
     const std::array<std::string, 2> links = ShortcutPaths(true);
-    std::vector<std::string> expectedLog = {
-        "Made Dir: " + DataRoot() + "\\Hidden\\",
-        "Made Dir: " + dest + "\\",
-        "File Copy: " + dest + "\\cwp.exe",
-        "File Copy: " + dest + "\\License.txt",
-        "File Copy: " + dest + "\\Hyphenation.dat",
-        "File Copy: " + DataRoot() + "\\Public\\Basic.asn",
-    };
+    std::vector<std::string> expectedLog = ExtractionLogLines(dest);
     for (const std::string& link : links) {
         for (const std::string& line : MadeDirLines(link.substr(0, link.rfind('\\'))))
             expectedLog.push_back(line);
@@ -394,6 +420,17 @@ TEST_F(Integration, FirstRunRegistersTheProductLogsItsFilesAndLaunchesIt) {
             << link;
     for (const std::string& link : ShortcutPaths(false))
         EXPECT_FALSE(FileExists(link)) << link;
+
+    // The programs menu as the shell shows it.
+    TProcess explorer("C:\\windows\\explorer.exe",
+                      "\"" + ShellFolder(CSIDL_COMMON_PROGRAMS) + "\"");
+    HWND shown = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<HWND> windows = explorer.Windows();
+        shown = windows.empty() ? nullptr : windows[0];
+        return shown != nullptr;
+    }));
+    Screenshot(shown, "programs-menu-folder");
 }
 
 // Over an installation for every user with every component, one for the current user only
@@ -483,6 +520,143 @@ TEST_F(Integration, SecondRunMovesTheShortcutsAndMergesTheLogs) {
     updateLog.push_back(StampLine());
     updateLog.insert(updateLog.end(), secondBlock.begin(), secondBlock.end());
     EXPECT_EQ(UpdateLog(), updateLog);
+}
+
+// Quit once the extraction has started: the choices, the uninstall entry and the log of what
+// was written are saved; Update.log and the word processor are left alone.
+TEST_F(Integration, QuitDuringTheInstallationSavesTheChoicesAndTheInstallLogOnly) {
+    const std::string dest = ProgramFolder(), program = Program();
+    // An earlier installation's Update.log.
+    CreateDirectoryA(DataRoot().c_str(), nullptr);
+    const std::string earlier = "*0000000090A4E340\r\n" + DataRoot() + "\\Public\\Basic.asn\r\n";
+    std::ofstream(DataRoot() + "\\Update.log", std::ios::binary) << earlier;
+    Start();
+    NextUntil("Ready to Install");
+    Press("&Next >");
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<std::string> texts = StaticTexts(FWindow);
+        return Contains(texts, "Installing") || Contains(texts, "Associate With Document Types");
+    }));
+    Press("Cancel");
+    HWND question = WaitForDialog("Confirm");
+    ASSERT_NE(question, nullptr);
+    Click(FindChild(question, "Button", "&Abort"));
+    ASSERT_EQ(FSetup->WaitForExit(), 0u);
+
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey),
+              (TValues{{"MAINDIR", Text(dest)},
+                       {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
+                       {"INSTALLTOALL", Number(1)},
+                       {"EXTENSIONS", Text("B")},
+                       {"LAUNCH", Number(1)}}));
+    TValues entry = KeyValues(HKEY_LOCAL_MACHINE, kUninstallKey);
+    EXPECT_EQ(entry["UninstallString"], Text("\"" + program + "\" -ui"));
+    EXPECT_EQ(entry["DisplayVersion"], Text("3.2.13.4"));
+    // What was written so far, in the order it was written, each file whole.
+    std::vector<std::string> log = InstallLog(), all = ExtractionLogLines(dest);
+    ASSERT_FALSE(log.empty());
+    ASSERT_LE(log.size(), all.size());
+    EXPECT_EQ(log, std::vector<std::string>(all.begin(), all.begin() + log.size()));
+    for (const std::string& line : log)
+        if (line.rfind("File Copy: ", 0) == 0) {
+            std::string path = line.substr(11);
+            EXPECT_EQ(FileBytes(path), PayloadFile(path.substr(path.rfind('\\') + 1)).Data) << path;
+        }
+    EXPECT_EQ(FileBytes(DataRoot() + "\\Update.log"), earlier);
+    for (bool allUsers : {true, false})
+        for (const std::string& link : ShortcutPaths(allUsers))
+            EXPECT_FALSE(FileExists(link)) << link;
+    EXPECT_FALSE(FileExists(dest + "\\cwp-commands.log")) << "the word processor was started";
+}
+
+// The saved document types as the association page shows them, and as they are saved again
+// after the word processor was asked to register them.
+TEST_F(Integration, SavedDocumentTypesAreShownAndSavedBackInTheirOrder) {
+    const struct {
+        const char* Saved;
+        std::array<bool, 4> Shown;
+        const char* SavedBack;
+        const char* Arguments;
+    } cases[] = {
+        {"DA", {true, false, false, true}, "AD", "-assoc zelk_rtf_docx"},
+        {"abcd", {false, false, false, false}, "", "-assoc zelk"},
+        // No type chosen last time stays so.
+        {"", {false, false, false, false}, "", "-assoc zelk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Saved);
+        SetStringValue(HKEY_CURRENT_USER, kInstallKey, "EXTENSIONS", c.Saved);
+        Start();
+        NextUntil("Ready to Install");
+        InstallFromReadyPage();
+        EXPECT_EQ(TypesShown(), c.Shown);
+        if (c.Saved == std::string("DA"))
+            Screenshot(FWindow, "page6-document-types-saved-as-DA");
+        Press("&Next >");
+        ASSERT_TRUE(OnPage("Installation Complete"));
+        SetCheck(kLaunchBox, false);
+        Finish();
+        EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey)["EXTENSIONS"], Text(c.SavedBack));
+        EXPECT_EQ(Commands(), std::vector<std::string>{"\"" + Program() + "\" " + c.Arguments});
+        CleanInstallation();
+        Clean();
+    }
+}
+
+// A destination on a removable drive: the choices are saved and the word processor started,
+// but nothing is registered in the system and no log is written.
+class FixtureDrivesPortable : public Integration {};
+
+TEST_F(FixtureDrivesPortable, InstallationSavesTheChoicesAndLaunchesButRegistersNothing) {
+    const std::string dest = "T:\\Corvella";
+    TCleanup remove([&] {
+        FSetup.reset();
+        // The word processor started from there ends first.
+        CleanInstallation();
+        WaitFor([&] {
+            DeleteAll(dest);
+            return !FolderExists(dest);
+        });
+    });
+    Start();
+    ASSERT_TRUE(NextTo("License Agreement"));
+    ASSERT_TRUE(NextTo("Choose Destination Folder"));
+    SetText(FindChild(FWindow, "Edit"), dest);
+    ASSERT_TRUE(NextTo("Select Components"));
+    ASSERT_TRUE(NextTo("Ready to Install"));
+    HWND allUsers = AnyButton(FWindow, kAllUsersBox);
+    ASSERT_NE(allUsers, nullptr);
+    EXPECT_FALSE(GetWindowLongA(allUsers, GWL_STYLE) & WS_VISIBLE) << "no shortcuts to place";
+    // No document types to register either: the association page is left out.
+    Press("&Next >");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::vector<std::string> texts = StaticTexts(FWindow);
+            return Contains(texts, "Installation Complete") ||
+                   Contains(texts, "Associate With Document Types");
+        },
+        60s));
+    ASSERT_TRUE(Contains(StaticTexts(FWindow), "Installation Complete"))
+        << "the association page showed";
+    EXPECT_TRUE(Checked(kLaunchBox));
+    Finish();
+    ASSERT_TRUE(WaitFor([&] { return !Commands(dest).empty(); })) << "the launch";
+    EXPECT_EQ(Commands(dest), std::vector<std::string>{"\"" + dest + "\\cwp.exe\""});
+
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey),
+              (TValues{{"MAINDIR", Text(dest)},
+                       {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
+                       {"INSTALLTOALL", Number(1)},
+                       {"EXTENSIONS", Text("B")},
+                       {"LAUNCH", Number(1)}}));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_TRUE(FileExists(dest + "\\cwp.exe"));
+    EXPECT_FALSE(FileExists(dest + "\\Install.log"));
+    EXPECT_FALSE(FileExists(dest + "\\Update.log"));
+    EXPECT_FALSE(FolderExists(DataRoot())) << "the shared data stays on the drive";
+    for (bool allUsers : {true, false})
+        for (const std::string& link : ShortcutPaths(allUsers))
+            EXPECT_FALSE(FileExists(link)) << link;
 }
 
 } // namespace
