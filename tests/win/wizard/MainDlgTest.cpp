@@ -124,6 +124,27 @@ TEST_F(Wizard, LeavingTheDestinationPageFixesTheDestination) {
     EXPECT_EQ(Form().DestDir(), "E:\\Target");
 }
 
+// The box, the gap after it and the caption in the control's font fit the control's width.
+TEST_F(Wizard, EveryCheckBoxShowsItsWholeCaption) {
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    for (const char* name : {"LicenseChkBx", "InstallToAllChkBx", "AssocChkBx1", "AssocChkBx2",
+                             "AssocChkBx3", "AssocChkBx4", "FinishChkBx"}) {
+        SCOPED_TRACE(name);
+        HWND check = Control<TCheckBox>(name)->Handle();
+        HDC dc = GetDC(check);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(check, WM_GETFONT, 0, 0)));
+        std::string caption = Control<TCheckBox>(name)->Caption();
+        RECT text = {0, 0, 0, 0};
+        DrawTextA(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(check, dc);
+        RECT client;
+        GetClientRect(check, &client);
+        EXPECT_LE(box + text.right, client.right) << caption;
+    }
+}
+
 TEST(IsProgramRunning, LooksForTheMarkerOnTopLevelWindows) {
     EXPECT_FALSE(IsProgramRunning());
     HWND window = CreateWindowA("STATIC", "marked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
