@@ -74,14 +74,6 @@ TValues KeyValues(HKEY root, const std::string& key, REGSAM view = 0) {
     return values;
 }
 
-bool KeyExistsInView(HKEY root, const std::string& key, REGSAM view) {
-    HKEY k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(k);
-    return true;
-}
-
 struct TButtonSearch {
     std::string Caption;
     HWND Found;
@@ -89,7 +81,7 @@ struct TButtonSearch {
 
 BOOL CALLBACK FindButton(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<TButtonSearch*>(data);
-    if (ClassOf(window) == "Button" && WindowText(window) == search->Caption)
+    if (_stricmp(ClassOf(window).c_str(), "Button") == 0 && WindowText(window) == search->Caption)
         search->Found = window;
     return search->Found == nullptr;
 }
@@ -301,9 +293,11 @@ protected:
         return CrLfLines(FileBytes(DataRoot() + "\\Update.log"));
     }
 
+    // A check box of the page shown, once the page has come to the front.
     HWND Box(const std::string& caption) const {
-        HWND box = FindChild(FWindow, "Button", caption);
-        EXPECT_NE(box, nullptr) << "no check box " << caption;
+        HWND box = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (box = FindChild(FWindow, "Button", caption)); }))
+            << "no check box " << caption;
         return box;
     }
     bool Checked(const std::string& caption) const { return IsChecked(Box(caption)); }
@@ -379,7 +373,8 @@ TEST_F(Integration, FirstRunRegistersTheProductLogsItsFilesAndLaunchesIt) {
                        {"INSTALLTOALL", Number(1)},
                        {"EXTENSIONS", Text("B")},
                        {"LAUNCH", Number(1)}}));
-    // Measured before the wizard's own Install.log was written.
+    // Measured before the wizard's own Install.log was written; the stand-in's log may have
+    // grown by the launch's line since, within its cluster.
     int64_t sizeKB = TreeKB(dest, ClusterOf(dest.substr(0, 3)), dest + "\\Install.log");
     TValues entry = KeyValues(HKEY_LOCAL_MACHINE, kUninstallKey);
     std::string installDate = entry["InstallDate"].Data;
@@ -397,12 +392,14 @@ TEST_F(Integration, FirstRunRegistersTheProductLogsItsFilesAndLaunchesIt) {
                               {"NoRepair", Number(1)}}));
     EXPECT_GT(sizeKB, 0);
     if (RunsOn64BitWindows()) {
-        // Where 64-bit Windows lists the 32-bit programs.
-        EXPECT_TRUE(KeyExistsInView(HKEY_LOCAL_MACHINE,
-                                    "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\"
-                                    "Uninstall\\Corvella Word Processor",
-                                    KEY_WOW64_64KEY));
-        EXPECT_FALSE(KeyExistsInView(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_WOW64_64KEY));
+        // Where 64-bit Windows lists the 32-bit programs, and only there.
+        EXPECT_EQ(KeyValues(HKEY_LOCAL_MACHINE,
+                            "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\"
+                            "Uninstall\\Corvella Word Processor",
+                            KEY_WOW64_64KEY)
+                      .count("UninstallString"),
+                  1u);
+        EXPECT_EQ(KeyValues(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_WOW64_64KEY), TValues());
     }
 
     EXPECT_EQ(InstallLog(), expectedLog);
