@@ -119,7 +119,10 @@ TEST_F(PortableWizard, SkipsTheDocumentTypesAndRegistersNothing) {
               ERROR_SUCCESS);
     EXPECT_EQ(dest, kDest);
     HKEY entry;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &entry), ERROR_SUCCESS);
+    LSTATUS opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &entry);
+    EXPECT_NE(opened, ERROR_SUCCESS) << "an uninstall entry";
+    if (opened == ERROR_SUCCESS)
+        RegCloseKey(entry);
 }
 
 } // namespace
