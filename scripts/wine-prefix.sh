@@ -30,6 +30,19 @@ settings() {
   "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
+# Wine links the user's Documents, Desktop and the like to the Unix home folder, which every
+# prefix of the machine shares: what a test writes there (documents, desktop shortcuts) would
+# leave the prefix and meet other test runs. They become folders of the prefix's own.
+keep_user_folders_inside() {
+  local folder
+  for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$folder" ]; then
+      rm "$folder"
+      mkdir "$folder"
+    fi
+  done
+}
+
 case "$action" in
   boot)
     arch=${3:-win32}
@@ -40,6 +53,7 @@ case "$action" in
     # The loader starts the server itself, in the bitness the new prefix is made for.
     if [ "$arch" = win32 ]; then wine=$WINELOADER32; else wine=$WINELOADER64; fi
     WINEARCH=$arch "$wine" wineboot -i </dev/null >>"$log" 2>&1
+    keep_user_folders_inside
     settings </dev/null >>"$log" 2>&1
     restart
     ;;
