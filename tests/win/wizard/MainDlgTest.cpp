@@ -1,5 +1,5 @@
-// The wizard's logic on a hidden form: the page table, the destination clean-up, the pages by
-// tag and the running-instance check.
+// The wizard's logic on a hidden form: the page table, the association page that a portable
+// installation skips, the destination clean-up, the pages by tag and the running-instance check.
 #include "WizardFixture.h"
 
 #include <shlobj.h>
@@ -68,6 +68,17 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
     Control<TCheckBox>("FinishChkBx")->SetChecked(false);
     Form().ChangePage(7, 8);
     EXPECT_EQ(Form().ModalResult(), 1) << "Finish ends the wizard with OK";
+}
+
+// Named for the drives of wine-drives.sh, whose T: is removable.
+class PortableWizard : public Wizard {};
+
+TEST_F(PortableWizard, TheExtractionsEndSkipsTheAssociationPage) {
+    Choose("T:\\Corvella", kEveryComponent);
+    ASSERT_TRUE(Form().IsPortable());
+    Form().ChangePage(5, 6);
+    EXPECT_EQ(Control<TPageControl>("PgCtrl")->ActivePage(), Form().FindPageByTag(7));
+    EXPECT_EQ(Control<TLabel>("TopLbl")->Caption(), "Installation Complete");
 }
 
 TEST_F(Wizard, BackReturnsThePagesInOrder) {
