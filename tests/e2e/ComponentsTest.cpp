@@ -83,13 +83,6 @@ int32_t RootClusterSize(const std::string& root) {
     return static_cast<int32_t>(sectorsPerCluster * bytesPerSector);
 }
 
-int64_t FreeBytes(const std::string& root) {
-    ULARGE_INTEGER available, total;
-    return GetDiskFreeSpaceExA(root.c_str(), &available, &total, nullptr)
-               ? static_cast<int64_t>(available.QuadPart)
-               : -1;
-}
-
 enum TLook { lkUnchecked, lkChecked, lkGrayed, lkUnknown };
 
 class Components : public Wizard {

@@ -387,6 +387,13 @@ void UnplugDrive(char letter) {
     RunUnixCommand("rm -f '" + DriveLink(letter) + "'");
 }
 
+int64_t FreeBytes(const std::string& root) {
+    ULARGE_INTEGER available, total;
+    return GetDiskFreeSpaceExA(root.c_str(), &available, &total, nullptr)
+               ? static_cast<int64_t>(available.QuadPart)
+               : -1;
+}
+
 bool KeyExists(HKEY root, const std::string& key) {
     HKEY k;
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)

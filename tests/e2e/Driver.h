@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ std::string WinePrefix();
 // drive gets from the system's mount manager and which Wine does not make for a new link.
 bool PlugDrive(char letter, const std::string& unixFolder);
 void UnplugDrive(char letter);
+
+// The bytes free for the user on the volume of a drive root ("S:\\"); -1 when unknown.
+int64_t FreeBytes(const std::string& root);
 
 // Registry helpers of the current user.
 bool KeyExists(HKEY root, const std::string& key);

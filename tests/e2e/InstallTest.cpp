@@ -12,27 +12,6 @@
 
 namespace {
 
-// Where each planned entry of a full installation lands, for every component.
-std::vector<std::pair<std::string, std::string>> PlannedTargets(const std::string& dest) {
-    std::string data = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\";
-    std::string spellcheck = data + "Public\\Spellcheck\\";
-    std::vector<std::pair<std::string, std::string>> targets = {
-        {"cwp.exe", dest + "\\cwp.exe"},
-        {"License.txt", dest + "\\License.txt"},
-        {"Hyphenation.dat", dest + "\\Hyphenation.dat"},
-        {"English (American).cache", spellcheck + "English (British).cache"},
-        {"Basic.asn", data + "Public\\Basic.asn"},
-    };
-    for (const char* name :
-         {"English (American).asc", "English (American).cache", "English (British).asc",
-          "english.zlx", "us.zlx", "uk.zlx", "userdicen.tlx"})
-        targets.push_back({name, spellcheck + name});
-    for (const TPayloadFile& file : PayloadFiles())
-        if (file.Name.rfind("Templates\\", 0) == 0 || file.Name.rfind("Clip Library\\", 0) == 0)
-            targets.push_back({file.Name, data + "Public\\" + file.Name});
-    return targets;
-}
-
 double Now() {
     SYSTEMTIME now;
     GetLocalTime(&now);

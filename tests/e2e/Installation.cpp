@@ -45,32 +45,6 @@ std::string Inflate(const std::string& compressed) {
     return out;
 }
 
-} // namespace
-
-void DeleteAll(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        DeleteFileA(path.c_str());
-        RemoveDirectoryA(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            if (std::string name = found.cFileName; name != "." && name != "..")
-                DeleteAll(path + "\\" + name);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
-namespace {
-
 BOOL CALLBACK CloseWordProcessor(HWND window, LPARAM closed) {
     if (GetPropA(window, "1.x Birch Gale")) {
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -143,14 +117,78 @@ double DosResolution(double date) {
     return rounded;
 }
 
+void DeleteAll(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DeleteFileA(path.c_str());
+        RemoveDirectoryA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            if (std::string name = found.cFileName; name != "." && name != "..")
+                DeleteAll(path + "\\" + name);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void PlantFile(const std::string& path, const std::string& content) {
+    SHCreateDirectoryExA(nullptr, path.substr(0, path.rfind('\\')).c_str(), nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 std::string ShellFolder(int csidl) {
     char path[MAX_PATH] = "";
     return SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? path : "";
+}
+
+std::vector<std::pair<std::string, std::string>> PlannedTargets(const std::string& dest) {
+    std::string data = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\";
+    std::string spellcheck = data + "Public\\Spellcheck\\";
+    std::vector<std::pair<std::string, std::string>> targets = {
+        {"cwp.exe", dest + "\\cwp.exe"},
+        {"License.txt", dest + "\\License.txt"},
+        {"Hyphenation.dat", dest + "\\Hyphenation.dat"},
+        {"English (American).cache", spellcheck + "English (British).cache"},
+        {"Basic.asn", data + "Public\\Basic.asn"},
+    };
+    for (const char* name :
+         {"English (American).asc", "English (American).cache", "English (British).asc",
+          "english.zlx", "us.zlx", "uk.zlx", "userdicen.tlx"})
+        targets.push_back({name, spellcheck + name});
+    for (const TPayloadFile& file : PayloadFiles())
+        if (file.Name.rfind("Templates\\", 0) == 0 || file.Name.rfind("Clip Library\\", 0) == 0)
+            targets.push_back({file.Name, data + "Public\\" + file.Name});
+    return targets;
+}
+
+std::string CannotCreateText(const std::string& target) {
+    return "Cannot create file \"" + target +
+           "\".\r\nAnother application might already be using this file.\r\n\r\nPlease make "
+           "sure that the setup of Corvella Word Processor is not blocked by your security "
+           "software (firewall/antivirus) in any way.\r\nYou might want to temporarily disable "
+           "your security software and try again.";
 }
 
 std::string Installation::ProgramFolder() {

@@ -28,10 +28,19 @@ double FileDate(const std::string& path);
 // A date at DOS resolution (odd seconds and fractions dropped).
 double DosResolution(double date);
 bool FileExists(const std::string& path);
-// Deletes a file or a folder with everything in it, read-only files too.
+bool IsFolder(const std::string& path);
+// Writes a file with this content, making its folders.
+void PlantFile(const std::string& path, const std::string& content);
+// Deletes a file, or a folder with everything in it, read-only files too.
 void DeleteAll(const std::string& path);
 // A special folder by CSIDL number, as the program sees it.
 std::string ShellFolder(int csidl);
+
+// Where each entry of a full installation into dest lands, as (entry name, target) pairs, for
+// every component, in no particular order.
+std::vector<std::pair<std::string, std::string>> PlannedTargets(const std::string& dest);
+// The question a file that cannot be written raises, as its dialog shows it.
+std::string CannotCreateText(const std::string& target);
 
 class Installation : public Wizard {
 protected:
