@@ -350,11 +350,12 @@ int RunUnixCommand(const std::string& command) {
 }
 
 std::string UnixPath(const std::string& windowsPath) {
-    std::string path = windowsPath.substr(windowsPath.rfind("Z:", 0) == 0 ? 2 : 0);
+    bool onC = _strnicmp(windowsPath.c_str(), "C:", 2) == 0;
+    std::string path = windowsPath.substr(onC || windowsPath.rfind("Z:", 0) == 0 ? 2 : 0);
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    return path;
+    return onC ? WinePrefix() + "/drive_c" + path : path;
 }
 
 std::string WinePrefix() {

@@ -94,7 +94,8 @@ void SetText(HWND edit, const std::string& text);
 // Runs a command of the Unix side of Wine (sh -c COMMAND, which holds no double quotation
 // marks) and waits for it to end; its exit code, or -1 when it does not start or end.
 int RunUnixCommand(const std::string& command);
-// The Unix path of a path on drive Z:, where Wine shows the Unix file system.
+// The Unix path of a path on drive Z:, where Wine shows the Unix file system, or on drive C:,
+// the prefix's own.
 std::string UnixPath(const std::string& windowsPath);
 // The Unix folder of the Wine prefix the tests run in.
 std::string WinePrefix();

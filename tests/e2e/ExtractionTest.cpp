@@ -11,21 +11,16 @@ namespace {
 
 const char kAssociationTitle[] = "Associate With Document Types";
 
-// The Unix path of a file on drive C, the prefix's own.
-std::string UnixPathOnC(const std::string& path) {
-    return WinePrefix() + "/drive_c/" + UnixPath(path.substr(3));
-}
-
 // Wine keeps the read-only attribute in the Unix permissions, which do not hold the tests' root
 // user back; the file is made immutable as well, which nobody may write, as Windows enforces the
 // attribute.
 bool MakeReadOnly(const std::string& path) {
     return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) &&
-           RunUnixCommand("chattr +i '" + UnixPathOnC(path) + "'") == 0;
+           RunUnixCommand("chattr +i '" + UnixPath(path) + "'") == 0;
 }
 
 bool ClearReadOnly(const std::string& path) {
-    return RunUnixCommand("chattr -i '" + UnixPathOnC(path) + "'") == 0 &&
+    return RunUnixCommand("chattr -i '" + UnixPath(path) + "'") == 0 &&
            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
