@@ -313,6 +313,16 @@ void SetText(HWND edit, const std::string& text) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+std::string SetupWithPayload(const std::string& name, const std::string& payload) {
+    std::string exe = BuildPath("tests\\e2e\\" + name + ".exe");
+    if (!CopyFileA(BuildPath("src\\startup\\setup.exe").c_str(), exe.c_str(), FALSE))
+        return "";
+    HANDLE update = BeginUpdateResourceA(exe.c_str(), FALSE);
+    UpdateResourceA(update, "FILES", "FILES", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                    const_cast<char*>(payload.data()), static_cast<DWORD>(payload.size()));
+    return EndUpdateResourceA(update, FALSE) ? exe : "";
+}
+
 int RunUnixCommand(const std::string& command) {
     // Wine starts a Unix program given by its Unix path, splitting the command line as
     // Windows does: inside the quotes a backslash is itself unless a quotation mark follows.

@@ -7,22 +7,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 const char kAssociationTitle[] = "Associate With Document Types";
-
-// Wine keeps the read-only attribute in the Unix permissions, which do not hold the tests' root
-// user back; the file is made immutable as well, which nobody may write, as Windows enforces the
-// attribute.
-bool MakeReadOnly(const std::string& path) {
-    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) &&
-           RunUnixCommand("chattr +i '" + UnixPath(path) + "'") == 0;
-}
-
-bool ClearReadOnly(const std::string& path) {
-    return RunUnixCommand("chattr -i '" + UnixPath(path) + "'") == 0 &&
-           SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-}
 
 // Another program has the file open and shares nothing.
 bool IsHeld(const std::string& path) {
@@ -39,6 +28,31 @@ bool IsHeld(const std::string& path) {
 // Bytes a file of this size takes on a volume of 4 KB pages.
 int64_t InPages(size_t size) {
     return (static_cast<int64_t>(size) + 4095) / 4096 * 4096;
+}
+
+// What the progress stands at once the first k files of a full installation are dealt with,
+// for every k, in the order the extraction thread writes them.
+std::vector<LRESULT> ProgressSteps() {
+    std::vector<std::string> order = {"cwp.exe",
+                                      "License.txt",
+                                      "English (American).asc",
+                                      "English (American).cache",
+                                      "English (British).asc",
+                                      "English (American).cache",
+                                      "english.zlx",
+                                      "us.zlx",
+                                      "uk.zlx",
+                                      "userdicen.tlx",
+                                      "Hyphenation.dat"};
+    for (const char* folder : {"Templates\\", "Clip Library\\"})
+        for (const TPayloadFile& file : PayloadFiles())
+            if (file.Name.rfind(folder, 0) == 0)
+                order.push_back(file.Name);
+    order.push_back("Basic.asn");
+    std::vector<LRESULT> steps = {0};
+    for (const std::string& name : order)
+        steps.push_back(steps.back() + static_cast<LRESULT>(PayloadFile(name).Data.size()));
+    return steps;
 }
 
 class Extraction : public Installation {
@@ -61,18 +75,20 @@ protected:
     }
 };
 
+// The licence, among the first files, is ignored; the sound scheme, the last, is retried once
+// writable. Its question comes after most of the extraction.
 TEST_F(Extraction, ReadOnlyTargetsAreIgnoredOrRetriedAndTheRestIsInstalled) {
     const std::string dest = ProgramFolder();
     const std::string licence = dest + "\\License.txt";
-    const std::string hyphenation = dest + "\\Hyphenation.dat";
+    const std::string scheme = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\Public\\Basic.asn";
     PlantFile(licence, "an older licence");
-    PlantFile(hyphenation, "an older hyphenation module");
+    PlantFile(scheme, "an older sound scheme");
     TCleanup writable([&] {
         ClearReadOnly(licence);
-        ClearReadOnly(hyphenation);
+        ClearReadOnly(scheme);
     });
     ASSERT_TRUE(MakeReadOnly(licence));
-    ASSERT_TRUE(MakeReadOnly(hyphenation));
+    ASSERT_TRUE(MakeReadOnly(scheme));
     Start();
     NextUntil("Ready to Install");
     EXPECT_NE(Button("Install for &anyone who uses this computer"), nullptr) << "not portable";
@@ -83,15 +99,21 @@ TEST_F(Extraction, ReadOnlyTargetsAreIgnoredOrRetriedAndTheRestIsInstalled) {
     ASSERT_TRUE(WaitUntilPainted(question));
     Screenshot(question, "extraction-cannot-create");
     Answer(question, "&Ignore");
-    question = QuestionAbout(hyphenation);
+    question = QuestionAbout(scheme);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(ClearReadOnly(hyphenation));
+    // The bar stands where the timer last saw the extraction run: at the files dealt with, the
+    // ignored licence among them, a sum of the plan's first files.
+    HWND progress = FindDescendant(FWindow, PROGRESS_CLASSA);
+    const std::vector<LRESULT> steps = ProgressSteps();
+    const LRESULT position = SendMessageA(progress, PBM_GETPOS, 0, 0);
+    EXPECT_GE(position, steps[2]) << "the program and the licence";
+    EXPECT_TRUE(std::binary_search(steps.begin(), steps.end(), position)) << position;
+    ASSERT_TRUE(ClearReadOnly(scheme));
     Answer(question, "&Retry");
     ASSERT_TRUE(OnAssociationPage());
 
-    HWND progress = FindDescendant(FWindow, PROGRESS_CLASSA);
-    EXPECT_EQ(SendMessageA(progress, PBM_GETPOS, 0, 0),
-              SendMessageA(progress, PBM_GETRANGE, FALSE, 0));
+    EXPECT_EQ(SendMessageA(progress, PBM_GETPOS, 0, 0), steps.back()) << "the bar ends full";
+    EXPECT_EQ(SendMessageA(progress, PBM_GETRANGE, FALSE, 0), steps.back());
     EXPECT_EQ(FileBytes(licence), "an older licence") << "the ignored file is left as it was";
     for (const auto& [name, target] : PlannedTargets(dest)) {
         if (target == licence)
@@ -126,10 +148,17 @@ TEST_F(Extraction, AbortEndsTheWizardWithoutAQuestionAndWritesNoFurtherFile) {
     }
 }
 
+// The file held lies half-way through the clip library: the installing page shows how far the
+// extraction came while the question waits.
 TEST_F(Extraction, FileHeldOpenByAnotherProgramIsRetriedUntilItLetsGo) {
-    const std::string dest = ProgramFolder();
-    const std::string hyphenation = dest + "\\Hyphenation.dat";
-    ASSERT_TRUE(SHCreateDirectoryExA(nullptr, dest.c_str(), nullptr) == ERROR_SUCCESS);
+    std::vector<std::string> library;
+    for (const TPayloadFile& file : PayloadFiles())
+        if (file.Name.rfind("Clip Library\\", 0) == 0)
+            library.push_back(file.Name);
+    const std::string name = library.at(library.size() / 2);
+    const std::string held = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\Public\\" + name;
+    ASSERT_EQ(SHCreateDirectoryExA(nullptr, held.substr(0, held.rfind('\\')).c_str(), nullptr),
+              ERROR_SUCCESS);
     const char releaseEvent[] = "CorvellaTestReleaseHeldFile";
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, releaseEvent);
     ASSERT_NE(release, nullptr);
@@ -137,23 +166,29 @@ TEST_F(Extraction, FileHeldOpenByAnotherProgramIsRetriedUntilItLetsGo) {
         SetEvent(release);
         CloseHandle(release);
     });
-    TProcess holder(BuildPath("tests\\e2e\\holder.exe"), "\"" + hyphenation + "\" " + releaseEvent);
-    ASSERT_TRUE(WaitFor([&] { return IsHeld(hyphenation); }));
+    TProcess holder(BuildPath("tests\\e2e\\holder.exe"), "\"" + held + "\" " + releaseEvent);
+    ASSERT_TRUE(WaitFor([&] { return IsHeld(held); }));
     Start();
     NextUntil("Ready to Install");
     Press("&Next >");
 
-    HWND question = QuestionAbout(hyphenation);
+    HWND question = QuestionAbout(held);
     ASSERT_NE(question, nullptr);
+    // The question goes below the wizard for the picture of the page.
+    RECT wizard;
+    GetWindowRect(FWindow, &wizard);
+    SetWindowPos(question, nullptr, wizard.left, wizard.bottom + 4, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot(FWindow, "page5-installing-midway");
     Answer(question, "&Retry");
-    question = QuestionAbout(hyphenation);
+    question = QuestionAbout(held);
     ASSERT_NE(question, nullptr) << "asked again while the file is still held";
     ASSERT_TRUE(SetEvent(release));
     ASSERT_EQ(holder.WaitForExit(), 0u);
     Answer(question, "&Retry");
     ASSERT_TRUE(OnAssociationPage());
-    EXPECT_EQ(FileBytes(hyphenation), PayloadFile("Hyphenation.dat").Data);
-    EXPECT_EQ(FileDate(hyphenation), DosResolution(PayloadFile("Hyphenation.dat").Date));
+    EXPECT_EQ(FileBytes(held), PayloadFile(name).Data);
+    EXPECT_EQ(FileDate(held), DosResolution(PayloadFile(name).Date));
 }
 
 // The destination is a small volume of its own whose space other files take once the

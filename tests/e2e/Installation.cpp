@@ -158,6 +158,19 @@ void PlantFile(const std::string& path, const std::string& content) {
     CloseHandle(file);
 }
 
+// Wine keeps the read-only attribute in the Unix permissions, which do not hold the tests' root
+// user back; the file is made immutable as well, which nobody may write, as Windows enforces the
+// attribute.
+bool MakeReadOnly(const std::string& path) {
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) &&
+           RunUnixCommand("chattr +i '" + UnixPath(path) + "'") == 0;
+}
+
+bool ClearReadOnly(const std::string& path) {
+    return RunUnixCommand("chattr -i '" + UnixPath(path) + "'") == 0 &&
+           SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 std::string ShellFolder(int csidl) {
     char path[MAX_PATH] = "";
     return SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? path : "";

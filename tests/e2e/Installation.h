@@ -31,6 +31,9 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // Writes a file with this content, making its folders.
 void PlantFile(const std::string& path, const std::string& content);
+// Makes a file on drive C read-only, so that nobody may write it, and writable again.
+bool MakeReadOnly(const std::string& path);
+bool ClearReadOnly(const std::string& path);
 // Deletes a file, or a folder with everything in it, read-only files too.
 void DeleteAll(const std::string& path);
 // A special folder by CSIDL number, as the program sees it.

@@ -32,17 +32,6 @@ std::string PayloadWithOverrunningEntry(const std::string& payload) {
     return packed;
 }
 
-// A copy of setup.exe carrying payload as its FILES resource.
-std::string SetupWithPayload(const std::string& name, const std::string& payload) {
-    std::string exe = BuildPath("tests\\e2e\\" + name + ".exe");
-    if (!CopyFileA(BuildPath("src\\startup\\setup.exe").c_str(), exe.c_str(), FALSE))
-        return "";
-    HANDLE update = BeginUpdateResourceA(exe.c_str(), FALSE);
-    UpdateResourceA(update, "FILES", "FILES", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                    const_cast<char*>(payload.data()), static_cast<DWORD>(payload.size()));
-    return EndUpdateResourceA(update, FALSE) ? exe : "";
-}
-
 TEST(DamagedPayload, EndsWithTheLastResortMessage) {
     std::string payload = ReadFile(BuildPath("payload\\files.bin"));
     ASSERT_GT(payload.size(), 1000u);
