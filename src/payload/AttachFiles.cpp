@@ -155,21 +155,25 @@ bool TAttachedFiles::PlanFiles(const std::string& nameOrPrefix, const std::strin
     TInstallMode requested = mode;
     if (OverwriteAlways)
         mode = imAlways;
+    // Looked up once for the request, not for each of its entries: the lookup is slow.
+    const std::string publicFolder =
+        JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), "Corvella\\Public\\");
     if (!IsPrefix(nameOrPrefix)) {
         for (const TAttachedFile& entry : FEntries)
             if (TextsEqual(entry.Name, nameOrPrefix))
-                return PlanEntry(entry, folder, component, mode, requested);
+                return PlanEntry(entry, folder, component, mode, requested, publicFolder);
         return false;
     }
     bool planned = false;
     for (const TAttachedFile& entry : FEntries)
         if (StartsWith(entry.Name, nameOrPrefix))
-            planned = PlanEntry(entry, folder, component, mode, requested) || planned;
+            planned = PlanEntry(entry, folder, component, mode, requested, publicFolder) || planned;
     return planned;
 }
 
 bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
-                               TInstallMode mode, TInstallMode requested) {
+                               TInstallMode mode, TInstallMode requested,
+                               const std::string& publicFolder) {
     std::string target = NameIsFullPath ? folder : JoinPath(folder, entry.Name);
     if (mode != imAlways && FileExists(target)) {
         if (mode == imIfMissing)
@@ -178,7 +182,6 @@ bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& fo
             return false;
     }
     FPlans.at(size_t(component)).push_back({&entry, target, LogSuppressCount == 0});
-    std::string publicFolder = JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), "Corvella\\Public\\");
     if (StartsWith(target, publicFolder))
         PublicFiles.Add(requested == imIfMissing ? target + "\t!" : target);
     return true;

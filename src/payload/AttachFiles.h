@@ -67,8 +67,9 @@ public:
 private:
     void Load(const void* payload, int32_t size);
     bool WriteEntry(const TAttachedFile& entry, const std::string& target) const;
+    // Plans one entry; publicFolder is the all-users public data folder, whose files are listed.
     bool PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
-                   TInstallMode mode, TInstallMode requested);
+                   TInstallMode mode, TInstallMode requested, const std::string& publicFolder);
 
     TInflatedBlock FData;
     int32_t FDataSize = 0;
