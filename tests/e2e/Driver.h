@@ -41,6 +41,7 @@ public:
     ~TProcess();
 
     DWORD Id() const { return FInfo.dwProcessId; }
+    HANDLE Handle() const { return FInfo.hProcess; }
     // The exit code once the program has ended within the timeout, else STILL_ACTIVE.
     DWORD WaitForExit(std::chrono::milliseconds timeout = 15s);
     // Top-level visible windows of the program.
