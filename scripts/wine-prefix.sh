@@ -47,6 +47,9 @@ case "$action" in
   boot)
     arch=${3:-win32}
     [ -d "$WINEPREFIX" ] && "$WINESERVER" -k 2>/dev/null || true
+    # Tests make files immutable to make them read-only for root; one stopped half-way may
+    # have left such a file.
+    [ -d "$WINEPREFIX/drive_c" ] && chattr -R -i "$WINEPREFIX/drive_c" 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     : >"$log"
