@@ -101,6 +101,7 @@ TEST_F(PortableInstallation, FillsTheDestinationAloneAndSparesTheFilesThere) {
     ASSERT_TRUE(NextTo("Ready to Install"));
     EXPECT_EQ(Button("Install for &anyone who uses this computer"), nullptr);
     InstallFromReadyPage("Installation Complete");
+    Screenshot(FWindow, "page7-portable");
 
     EXPECT_EQ(WriteTime(program), programTime) << "the unchanged program is not written again";
     EXPECT_EQ(FileDate(licence), DosResolution(PayloadFile("License.txt").Date)) << "rewritten";
