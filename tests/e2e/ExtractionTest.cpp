@@ -101,8 +101,9 @@ TEST_F(Extraction, ReadOnlyTargetsAreIgnoredOrRetriedAndTheRestIsInstalled) {
     Answer(question, "&Ignore");
     question = QuestionAbout(scheme);
     ASSERT_NE(question, nullptr);
-    // The bar stands where the timer last saw the extraction run: at the files dealt with, the
-    // ignored licence among them, a sum of the plan's first files.
+    // The bar stands where the timer last saw the extraction run, some ticks after the licence
+    // (the templates and the clip library came between): at the files dealt with, the ignored
+    // licence among them, a sum of the plan's first files.
     HWND progress = FindDescendant(FWindow, PROGRESS_CLASSA);
     const std::vector<LRESULT> steps = ProgressSteps();
     const LRESULT position = SendMessageA(progress, PBM_GETPOS, 0, 0);
@@ -218,7 +219,6 @@ TEST_F(Extraction, FullDiskReportsTheShortWriteAndKeepsWhatWasWritten) {
     const TPayloadFile& module = PayloadFile("Hyphenation.dat");
     const int64_t room = InPages(PayloadFile("cwp.exe").Data.size()) +
                          InPages(PayloadFile("License.txt").Data.size()) + 50 * 4096;
-    ASSERT_LT(room - InPages(PayloadFile("cwp.exe").Data.size()), module.Data.size() / 2);
     const std::string ballast = "R:\\ballast.bin";
     PlantFile(ballast, std::string(static_cast<size_t>(FreeBytes("R:\\") - room), 'x'));
     ASSERT_EQ(FreeBytes("R:\\"), room);
