@@ -101,13 +101,13 @@ TEST_F(Extraction, ReadOnlyTargetsAreIgnoredOrRetriedAndTheRestIsInstalled) {
     Answer(question, "&Ignore");
     question = QuestionAbout(scheme);
     ASSERT_NE(question, nullptr);
-    // The bar stands where the timer last saw the extraction run, some ticks after the licence
-    // (the templates and the clip library came between): at the files dealt with, the ignored
-    // licence among them, a sum of the plan's first files.
+    // The bar stands where the timer last saw the extraction run (the templates and the clip
+    // library came between the questions, usually over some ticks; on a fast machine perhaps
+    // none, and the bar still stands at 0): at the files dealt with, the ignored licence among
+    // them, a sum of the plan's first files.
     HWND progress = FindDescendant(FWindow, PROGRESS_CLASSA);
     const std::vector<LRESULT> steps = ProgressSteps();
     const LRESULT position = SendMessageA(progress, PBM_GETPOS, 0, 0);
-    EXPECT_GE(position, steps[2]) << "the program and the licence";
     EXPECT_TRUE(std::binary_search(steps.begin(), steps.end(), position)) << position;
     ASSERT_TRUE(ClearReadOnly(scheme));
     Answer(question, "&Retry");
