@@ -6,6 +6,9 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char kDest[] = "T:\\Corvella";

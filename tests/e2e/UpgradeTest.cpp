@@ -1,6 +1,6 @@
 // An installation over an older version, told by the version that last ran ("LastRunVer"): the
 // clip library comes along when the old version had it without asking, and the old version's
-// clip files in the documents folder go, links among them removed without following them.
+// clip files in the documents folder go; a link among them is never followed.
 #include "Installation.h"
 
 #include <shlobj.h>
