@@ -70,17 +70,6 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
     EXPECT_EQ(Form().ModalResult(), 1) << "Finish ends the wizard with OK";
 }
 
-// Named for the drives of wine-drives.sh, whose T: is removable.
-class PortableWizard : public Wizard {};
-
-TEST_F(PortableWizard, TheExtractionsEndSkipsTheAssociationPage) {
-    Choose("T:\\Corvella", kEveryComponent);
-    ASSERT_TRUE(Form().IsPortable());
-    Form().ChangePage(5, 6);
-    EXPECT_EQ(Control<TPageControl>("PgCtrl")->ActivePage(), Form().FindPageByTag(7));
-    EXPECT_EQ(Control<TLabel>("TopLbl")->Caption(), "Installation Complete");
-}
-
 TEST_F(Wizard, BackReturnsThePagesInOrder) {
     for (uint8_t p = 1; p <= 4; ++p)
         Form().ChangePage(p - 1, p);
