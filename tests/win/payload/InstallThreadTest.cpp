@@ -170,8 +170,10 @@ TEST_F(InstallThread, TheCloseQueryLetsTheFileUnderWayCompleteThenStopsOrGoesOn)
         TInstallThread thread;
         for (DWORD start = GetTickCount(); InstallStatus.Component() != 0; Sleep(1))
             ASSERT_LT(GetTickCount() - start, 10000u) << "the thread does not start the file";
-        // Opening waits for the thread to open the file; the first bytes come once it writes.
-        TFileHandle pipe(CreateFileA(pipeName.c_str(), GENERIC_READ,
+        // Opened for writing too: Wine's server opens the file itself, and opened for reading
+        // alone a named pipe would hold it until a writer came, which needs the server. The
+        // first bytes come once the thread writes.
+        TFileHandle pipe(CreateFileA(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(pipe.Valid());
