@@ -88,22 +88,18 @@ bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& t
     if (!IsCanonicalAbsolutePath(folder))
         return false;
     ForceFolder(folder);
-    {
-        TFileHandle file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        // A short write (a full disk) is a failed write.
-        if (!file.Valid() ||
-            !WriteFile(file.Get(), FData.get() + entry.Offset, DWORD(entry.Size), &written,
-                       nullptr) ||
-            written != DWORD(entry.Size))
-            return false;
-    }
-    TFileHandle file(CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                 nullptr));
-    if (file.Valid())
-        SetLastWriteTime(file.Get(), entry.Date);
+    TFileHandle file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    // A short write (a full disk) is a failed write.
+    if (!file.Valid() ||
+        !WriteFile(file.Get(), FData.get() + entry.Offset, DWORD(entry.Size), &written, nullptr) ||
+        written != DWORD(entry.Size))
+        return false;
+    // Set through the handle that wrote, which spares a second opening of the file: a time set
+    // explicitly is not changed when the handle closes.
+    SetLastWriteTime(file.Get(), entry.Date);
+    file.Reset();
     LogLine("File Copy: " + target);
     return true;
 }

@@ -14,8 +14,12 @@ std::string TMainDlgForm::GetDestPath(const std::string& name) const {
 }
 
 std::string TMainDlgForm::GetDataDir(TDataFolder kind) const {
+    return DataDir(kind, IsPortable());
+}
+
+std::string TMainDlgForm::DataDir(TDataFolder kind, bool portable) const {
     std::string folder;
-    if (IsPortable()) {
+    if (portable) {
         folder = JoinPath(FDestDir, kind == dfSpellcheck ? "Spellcheck" : "");
     } else if (kind == dfRoot) {
         folder = SpecialFolder(CSIDL_COMMON_APPDATA);
@@ -26,7 +30,7 @@ std::string TMainDlgForm::GetDataDir(TDataFolder kind) const {
             folder = JoinPath(folder, "Corvella");
     } else {
         // The outer folder first, so that it is made (and logged) before this one.
-        std::string outer = GetDataDir(kind == dfSpellcheck ? dfPublic : dfRoot);
+        std::string outer = DataDir(kind == dfSpellcheck ? dfPublic : dfRoot, portable);
         const char* name = kind == dfHidden ? "Hidden" : kind == dfPublic ? "Public" : "Spellcheck";
         if (!outer.empty())
             folder = outer + name;

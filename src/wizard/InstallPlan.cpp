@@ -20,7 +20,7 @@ void TMainDlgForm::BuildInstallPlan() {
         PlanRequest(request, portable);
     AttachedFiles->OverwriteAlways = !portable;
     if (!portable)
-        WriteInstallStamp();
+        WriteInstallStamp(portable);
 }
 
 void TMainDlgForm::PlanRequest(const TPlanRequest& request, bool portable) {
@@ -28,8 +28,8 @@ void TMainDlgForm::PlanRequest(const TPlanRequest& request, bool portable) {
     if (!request.Logged)
         quiet.emplace();
     std::string folder = request.Folder == pfDestination  ? FDestDir
-                         : request.Folder == pfSpellcheck ? GetDataDir(dfSpellcheck)
-                                                          : GetDataDir(dfPublic);
+                         : request.Folder == pfSpellcheck ? DataDir(dfSpellcheck, portable)
+                                                          : DataDir(dfPublic, portable);
     // A portable destination spares existing files as the request says; any other has every
     // file written always, except the files that hold the user's own work.
     AttachedFiles->OverwriteAlways = !portable && !request.UserFile;
@@ -58,9 +58,9 @@ void TMainDlgForm::RemoveOldClipFiles(bool portable) const {
         DeleteFileA((base + file).c_str());
 }
 
-void TMainDlgForm::WriteInstallStamp() {
+void TMainDlgForm::WriteInstallStamp(bool portable) {
     FInstallStamp = CurrentOleDate();
-    std::string hidden = GetDataDir(dfHidden);
+    std::string hidden = DataDir(dfHidden, portable);
     if (!hidden.empty())
         WriteTextFile(hidden + "install_stamp", OleDateBytes(FInstallStamp));
 }

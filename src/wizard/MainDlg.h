@@ -113,9 +113,11 @@ private:
     void ShowPage(uint8_t page);
     // Refuses with a message while a copy of the word processor runs.
     bool ProgramNotRunning();
+    // GetDataDir for a destination whose kind is known already.
+    std::string DataDir(TDataFolder kind, bool portable) const;
     void PlanRequest(const TPlanRequest& request, bool portable);
     void RemoveOldClipFiles(bool portable) const;
-    void WriteInstallStamp();
+    void WriteInstallStamp(bool portable);
 
     TPageControl* PgCtrl;
     TLabel* TopLbl;
