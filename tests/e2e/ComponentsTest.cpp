@@ -192,16 +192,7 @@ TEST_F(Components, FirstRunChecksEveryComponentAndTheProgramCannotBeLeftOut) {
 // A drive of 4 MB, a small volume of its own, as destination: the components fit only when
 // some are left out, or when space is freed.
 TEST_F(Components, NearlyFullDriveHoldsNextUntilTheChoiceFits) {
-    const std::string folder = UnixPath(BuildPath("tests\\e2e\\small-drive"));
-    TCleanup remove([&] {
-        FSetup.reset();
-        UnplugDrive('s');
-        RunUnixCommand("umount '" + folder + "'; rmdir '" + folder + "'");
-    });
-    ASSERT_EQ(RunUnixCommand("mkdir -p '" + folder + "' && mount -t tmpfs -o size=4m tmpfs '" +
-                             folder + "'"),
-              0);
-    ASSERT_TRUE(PlugDrive('s', folder));
+    MountSmallDrive('s', 4);
     // Another program's file takes a quarter of the drive.
     const char ballast[] = "S:\\ballast.bin";
     {

@@ -196,16 +196,7 @@ TEST_F(Extraction, FileHeldOpenByAnotherProgramIsRetriedUntilItLetsGo) {
 // component page has let the installation go on: the hyphenation module is only partly
 // written.
 TEST_F(Extraction, FullDiskReportsTheShortWriteAndKeepsWhatWasWritten) {
-    const std::string folder = UnixPath(BuildPath("tests\\e2e\\full-drive"));
-    TCleanup remove([&] {
-        FSetup.reset();
-        UnplugDrive('r');
-        RunUnixCommand("umount '" + folder + "'; rmdir '" + folder + "'");
-    });
-    ASSERT_EQ(RunUnixCommand("mkdir -p '" + folder + "' && mount -t tmpfs -o size=8m tmpfs '" +
-                             folder + "'"),
-              0);
-    ASSERT_TRUE(PlugDrive('r', folder));
+    MountSmallDrive('r', 8);
     const std::string dest = "R:\\Corvella";
     Start();
     NextUntil("Choose Destination Folder");

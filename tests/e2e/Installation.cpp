@@ -10,17 +10,6 @@
 
 namespace {
 
-const char* const kPageTitles[] = {
-    "Welcome to the Corvella Word Processor Setup",
-    "License Agreement",
-    "Choose Destination Folder",
-    "Select Components",
-    "Ready to Install",
-    "Installing",
-    "Associate With Document Types",
-    "Installation Complete",
-};
-
 const char kShortcut[] = "Corvella Word Processor.lnk";
 const char kUninstallKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
@@ -227,16 +216,6 @@ void Installation::CleanInstallation() {
                       CSIDL_DESKTOPDIRECTORY})
         DeleteFileA((ShellFolder(csidl) + "\\" + kShortcut).c_str());
     DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-}
-
-void Installation::NextUntil(const std::string& title) {
-    for (const char* page : kPageTitles) {
-        ASSERT_TRUE(OnPage(page)) << "waiting for " << page;
-        if (page == title)
-            return;
-        Press("&Next >");
-    }
-    FAIL() << "no page " << title;
 }
 
 void Installation::InstallFromReadyPage(const std::string& nextTitle) {

@@ -51,8 +51,6 @@ protected:
     void TearDown() override;
     static void CleanInstallation();
 
-    // From the welcome page on, Next until the page of this title shows.
-    void NextUntil(const std::string& title);
     // Next on the ready page, then waits until the extraction has ended on the association
     // page (or, portable, the completion page).
     void InstallFromReadyPage(const std::string& nextTitle = "Associate With Document Types");

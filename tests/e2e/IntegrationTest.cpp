@@ -74,6 +74,15 @@ TValues KeyValues(HKEY root, const std::string& key, REGSAM view = 0) {
     return values;
 }
 
+// The "Install" values that a first run with its defaults saves.
+TValues FirstRunChoices(const std::string& dest) {
+    return {{"MAINDIR", Text(dest)},
+            {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
+            {"INSTALLTOALL", Number(1)},
+            {"EXTENSIONS", Text("B")},
+            {"LAUNCH", Number(1)}};
+}
+
 struct TButtonSearch {
     std::string Caption;
     HWND Found;
@@ -367,12 +376,7 @@ TEST_F(Integration, FirstRunRegistersTheProductLogsItsFilesAndLaunchesIt) {
     ASSERT_TRUE(WaitFor([&] { return Commands(dest).size() == 2; })) << "the launch";
     EXPECT_EQ(Commands(dest)[1], "\"" + program + "\"");
 
-    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey),
-              (TValues{{"MAINDIR", Text(dest)},
-                       {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
-                       {"INSTALLTOALL", Number(1)},
-                       {"EXTENSIONS", Text("B")},
-                       {"LAUNCH", Number(1)}}));
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey), FirstRunChoices(dest));
     // Measured before the wizard's own Install.log was written; the stand-in's log may have
     // grown by the launch's line since, within its cluster.
     int64_t sizeKB = TreeKB(dest, ClusterOf(dest.substr(0, 3)), dest + "\\Install.log");
@@ -540,12 +544,7 @@ TEST_F(Integration, QuitDuringTheInstallationSavesTheChoicesAndTheInstallLogOnly
     Click(FindChild(question, "Button", "&Abort"));
     ASSERT_EQ(FSetup->WaitForExit(), 0u);
 
-    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey),
-              (TValues{{"MAINDIR", Text(dest)},
-                       {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
-                       {"INSTALLTOALL", Number(1)},
-                       {"EXTENSIONS", Text("B")},
-                       {"LAUNCH", Number(1)}}));
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey), FirstRunChoices(dest));
     TValues entry = KeyValues(HKEY_LOCAL_MACHINE, kUninstallKey);
     EXPECT_EQ(entry["UninstallString"], Text("\"" + program + "\" -ui"));
     EXPECT_EQ(entry["DisplayVersion"], Text("3.2.13.4"));
@@ -640,12 +639,7 @@ TEST_F(FixtureDrivesPortable, InstallationSavesTheChoicesAndLaunchesButRegisters
     ASSERT_TRUE(WaitFor([&] { return !Commands(dest).empty(); })) << "the launch";
     EXPECT_EQ(Commands(dest), std::vector<std::string>{"\"" + dest + "\\cwp.exe\""});
 
-    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey),
-              (TValues{{"MAINDIR", Text(dest)},
-                       {"COMPS (1.6.6.2)", Number(kFirstRunComponents)},
-                       {"INSTALLTOALL", Number(1)},
-                       {"EXTENSIONS", Text("B")},
-                       {"LAUNCH", Number(1)}}));
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey), FirstRunChoices(dest));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_TRUE(FileExists(dest + "\\cwp.exe"));
     EXPECT_FALSE(FileExists(dest + "\\Install.log"));

@@ -30,6 +30,10 @@ protected:
     void SetUp() override { Clean(); }
     void TearDown() override {
         FSetup.reset();
+        for (const auto& [letter, folder] : FSmallDrives) {
+            UnplugDrive(letter);
+            RunUnixCommand("umount '" + folder + "'; rmdir '" + folder + "'");
+        }
         Clean();
     }
     // Nothing a scenario wrote reaches the next one, not even when it stopped half-way.
@@ -50,6 +54,27 @@ protected:
         for (HWND w : FSetup->Windows())
             captions += "\"" + WindowText(w) + "\" ";
         return captions;
+    }
+
+    // From the welcome page on, Next until the page of this title shows.
+    void NextUntil(const std::string& title) {
+        const char* const titles[] = {
+            "Welcome to the Corvella Word Processor Setup",
+            "License Agreement",
+            "Choose Destination Folder",
+            "Select Components",
+            "Ready to Install",
+            "Installing",
+            "Associate With Document Types",
+            "Installation Complete",
+        };
+        for (const char* page : titles) {
+            ASSERT_TRUE(OnPage(page)) << "waiting for " << page;
+            if (page == title)
+                return;
+            Press("&Next >");
+        }
+        FAIL() << "no page " << title;
     }
 
     HWND Button(const std::string& caption) const { return FindChild(FWindow, "Button", caption); }
@@ -79,6 +104,18 @@ protected:
     }
     DWORD Thread() const { return GetWindowThreadProcessId(FWindow, nullptr); }
 
+    // A small volume of its own as the drive of this letter: a tmpfs of this many MB (so the
+    // scenario runs as root), mounted under the build tree and removed after the scenario.
+    void MountSmallDrive(char letter, int megabytes) {
+        std::string folder = UnixPath(BuildPath(std::string("tests\\e2e\\small-drive-") + letter));
+        FSmallDrives.push_back({letter, folder});
+        ASSERT_EQ(RunUnixCommand("mkdir -p '" + folder + "' && mount -t tmpfs -o size=" +
+                                 std::to_string(megabytes) + "m tmpfs '" + folder + "'"),
+                  0);
+        ASSERT_TRUE(PlugDrive(letter, folder));
+    }
+
     std::unique_ptr<TProcess> FSetup;
     HWND FWindow = nullptr;
+    std::vector<std::pair<char, std::string>> FSmallDrives;
 };

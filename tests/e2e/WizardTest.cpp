@@ -229,10 +229,7 @@ TEST_F(Wizard, OlderSystemsGetOnlyTheRefusal) {
 // Windows, the folder of 32-bit programs.
 TEST_F(Wizard, FirstRunProposesCorvellaInTheProgramFilesFolder) {
     Start();
-    Press("&Next >");
-    ASSERT_TRUE(OnPage("License Agreement"));
-    Press("&Next >");
-    ASSERT_TRUE(OnPage("Choose Destination Folder"));
+    NextUntil("Choose Destination Folder");
     HWND edit = FindChild(FWindow, "Edit");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(WindowText(edit), RunsOn64BitWindows() ? "C:\\Program Files (x86)\\Corvella"
@@ -243,10 +240,7 @@ TEST_F(Wizard, FirstRunProposesCorvellaInTheProgramFilesFolder) {
 TEST_F(Wizard, DestinationOptionOverridesTheSavedFolder) {
     SetStringValue(HKEY_CURRENT_USER, kInstallKey, "MAINDIR", "C:\\windows");
     Start("\"-dC:\\Some Place\\Corvella Test\"");
-    Press("&Next >");
-    ASSERT_TRUE(OnPage("License Agreement"));
-    Press("&Next >");
-    ASSERT_TRUE(OnPage("Choose Destination Folder"));
+    NextUntil("Choose Destination Folder");
     HWND edit = FindChild(FWindow, "Edit");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(WindowText(edit), "C:\\Some Place\\Corvella Test");
