@@ -3,19 +3,7 @@
 # or the x86_64 build where this machine refuses 32-bit programs) beside the payload's
 # compressed and inflated sizes.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-scripts/build.sh host win32 >/dev/null
-tree=$(scripts/windows-tree.sh)
-arch=win32
-if [ "$tree" = win64 ]; then
-  scripts/build.sh win64 >/dev/null
-  arch=win64
-fi
-prefix=$PWD/build/bench-wine-$arch
-[ -f "$prefix/system.reg" ] || scripts/wine-prefix.sh boot "$prefix" $arch
+source "$(dirname "$0")/windows-bench.sh"
 # The listing's last line: "N entries, D bytes of data, I bytes inflated, C bytes compressed".
 read -r inflated compressed < <(tail -n 1 "build/$tree/payload/files.lst" |
   sed -E 's/.* ([0-9]+) bytes inflated, ([0-9]+) bytes compressed/\1 \2/')
