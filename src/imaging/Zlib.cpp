@@ -81,8 +81,10 @@ int32_t TZDecompressionStream::Read(void* buffer, int32_t count) {
     if (FSource.Position() != FSourcePosition)
         FSource.SetPosition(FSourcePosition);
     while (FZState.avail_out > 0) {
-        if (FZState.avail_in == 0 && !Refill())
-            break;
+        // At the end of the source zlib may still hold output that an earlier read had no
+        // room for, so it is asked all the same.
+        if (FZState.avail_in == 0)
+            Refill();
         // Anything but progress is the end of the data, damaged data, or no way on.
         if (inflate(&FZState, Z_NO_FLUSH) != Z_OK)
             break;
@@ -90,17 +92,16 @@ int32_t TZDecompressionStream::Read(void* buffer, int32_t count) {
     return wanted - static_cast<int32_t>(FZState.avail_out);
 }
 
-// Takes the next compressed bytes from the source; false when it has none left.
-bool TZDecompressionStream::Refill() {
+// Takes the next compressed bytes from the source, none at its end.
+void TZDecompressionStream::Refill() {
     const int32_t wanted = std::min(InputBufferSize, InputLimit - FInputTaken);
     const int32_t taken = std::max(FSource.Read(FInputBuffer, wanted), 0);
     FZState.avail_in = static_cast<uInt>(taken);
     FInputTaken += taken;
     if (taken == 0)
-        return false;
+        return;
     FZState.next_in = FInputBuffer;
     FSourcePosition = FSource.Position();
-    return true;
 }
 
 int32_t TZDecompressionStream::Seek(int32_t offset, TSeekOrigin origin) {

@@ -73,7 +73,7 @@ public:
 private:
     static constexpr int32_t InputLimit = INT32_MAX;
 
-    bool Refill();
+    void Refill();
     void Rewind();
     void Skip(int64_t distance);
 

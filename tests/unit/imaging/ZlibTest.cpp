@@ -130,6 +130,28 @@ TEST(ZDecompressionStream, ReadsInPiecesAndSurvivesMovesOfTheSource) {
     EXPECT_EQ(ReadAll(z, 10), TBytes{});
 }
 
+// Once all the input is taken zlib may still hold output, as in a run of zeros cut short: reads
+// in pieces get all of it, as one read does.
+TEST(ZDecompressionStream, GivesWhatTheInflaterHoldsAfterTheLastInput) {
+    const TBytes packed = Deflate(TBytes(700, 0));
+    for (size_t cut : {5u, 7u, 9u}) {
+        SCOPED_TRACE(cut);
+        const TBytes shortened(packed.begin(), packed.end() - static_cast<ptrdiff_t>(cut));
+        TMemoryStream whole(shortened);
+        TZDecompressionStream once(whole);
+        const TBytes expected = ReadAll(once, 1000);
+        EXPECT_FALSE(expected.empty());
+        for (int32_t piece : {1, 97}) {
+            TMemoryStream source(shortened);
+            TZDecompressionStream z(source);
+            TBytes read;
+            for (TBytes part; !(part = ReadAll(z, piece)).empty();)
+                read.insert(read.end(), part.begin(), part.end());
+            EXPECT_EQ(read, expected) << piece;
+        }
+    }
+}
+
 TEST(ZDecompressionStream, StartsAtTheSourcesPositionWhenMade) {
     const TBytes data = SampleData(1000);
     TBytes bytes = {'j', 'u', 'n', 'k'};
