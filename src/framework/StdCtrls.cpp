@@ -223,11 +223,6 @@ std::string TListBox::Item(int index) const {
     return text;
 }
 
-LPARAM TListBox::Data(int index) const {
-    LRESULT data = SendMessageA(Handle(), LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    return data == LB_ERR ? 0 : data;
-}
-
 int TListBox::ItemIndex() const {
     return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0));
 }

@@ -99,7 +99,6 @@ public:
     void Insert(int index, const std::string& item, LPARAM data = 0);
     void Clear();
     std::string Item(int index) const;
-    LPARAM Data(int index) const;
     int ItemIndex() const;
     void SetItemIndex(int index);
 

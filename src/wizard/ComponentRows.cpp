@@ -9,7 +9,7 @@
 #include <algorithm>
 
 void TMainDlgForm::FillComponentRows() {
-    for (int i = 0; i < ComponentCount; ++i) {
+    for (int i = 0; i < kComponentCount; ++i) {
         int row = SelCompLstBx->Add(ComponentNames[i]);
         FRowComponents.push_back(static_cast<uint8_t>(i));
         FRowSizes.push_back(0);

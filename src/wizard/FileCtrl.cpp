@@ -117,20 +117,24 @@ std::string FileNameCaseDbcs(const std::string& text, bool upper, UINT codePage)
     return out;
 }
 
-std::string FileNameUpper(const std::string& text) {
+namespace {
+
+std::string FileNameCase(const std::string& text, bool upper) {
     if (GetSystemMetrics(SM_DBCSENABLED))
-        return FileNameCaseDbcs(text, true, CP_ACP);
+        return FileNameCaseDbcs(text, upper, CP_ACP);
     std::string out = text;
-    CharUpperBuffA(out.data(), static_cast<DWORD>(out.size()));
+    (upper ? CharUpperBuffA : CharLowerBuffA)(out.data(), static_cast<DWORD>(out.size()));
     return out;
 }
 
+} // namespace
+
+std::string FileNameUpper(const std::string& text) {
+    return FileNameCase(text, true);
+}
+
 std::string FileNameLower(const std::string& text) {
-    if (GetSystemMetrics(SM_DBCSENABLED))
-        return FileNameCaseDbcs(text, false, CP_ACP);
-    std::string out = text;
-    CharLowerBuffA(out.data(), static_cast<DWORD>(out.size()));
-    return out;
+    return FileNameCase(text, false);
 }
 
 std::string DriveLabel(char letter) {

@@ -20,7 +20,7 @@ void TMainDlgForm::BuildInstallPlan() {
         PlanRequest(request, portable);
     AttachedFiles->OverwriteAlways = !portable;
     if (!portable)
-        WriteInstallStamp(portable);
+        WriteInstallStamp();
 }
 
 void TMainDlgForm::PlanRequest(const TPlanRequest& request, bool portable) {
@@ -58,9 +58,9 @@ void TMainDlgForm::RemoveOldClipFiles(bool portable) const {
         DeleteFileA((base + file).c_str());
 }
 
-void TMainDlgForm::WriteInstallStamp(bool portable) {
+void TMainDlgForm::WriteInstallStamp() {
     FInstallStamp = CurrentOleDate();
-    std::string hidden = DataDir(dfHidden, portable);
+    std::string hidden = DataDir(dfHidden, false);
     if (!hidden.empty())
         WriteTextFile(hidden + "install_stamp", OleDateBytes(FInstallStamp));
 }

@@ -237,6 +237,7 @@ void TMainDlgForm::RelayInstallStatus() {
         if (InstallingLbl2->Caption() != name)
             InstallingLbl2->SetCaption(name);
     } else if (InstallStatus.RelayQuestion(MessageDlg)) {
+        // Answered: the thread goes on, and the next tick shows where.
     } else if (state == tsDone && InstallStatus.TakeDone()) {
         ChangePage(5, 6);
     } else if (state == tsFailed) {

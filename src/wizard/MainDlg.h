@@ -117,7 +117,8 @@ private:
     std::string DataDir(TDataFolder kind, bool portable) const;
     void PlanRequest(const TPlanRequest& request, bool portable);
     void RemoveOldClipFiles(bool portable) const;
-    void WriteInstallStamp(bool portable);
+    // For a destination that is not portable.
+    void WriteInstallStamp();
 
     TPageControl* PgCtrl;
     TLabel* TopLbl;

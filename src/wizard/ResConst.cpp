@@ -12,12 +12,12 @@ const std::array<const char*, 9> PageTitles = {
     "",
 };
 
-const std::array<const char*, ComponentCount> ComponentNames = {
+const std::array<const char*, kComponentCount> ComponentNames = {
     "Corvella Word Processor", "English spellchecker", "Hyphenation module",
     "Document templates",      "Clip library",         "Basic sound scheme",
 };
 
-const std::array<const char*, ComponentCount> ComponentFiles = {
+const std::array<const char*, kComponentCount> ComponentFiles = {
     "cwp.exe\rLicense.txt",
     "English (American).asc\rEnglish (British).asc\renglish.zlx\rus.zlx\ruk.zlx\ruserdicen.tlx\r"
     "English (American).cache",

@@ -54,7 +54,7 @@ protected:
     // The bytes of the rows that are not unchecked.
     int64_t ChosenBytes() const {
         int64_t sum = 0;
-        for (int row = 0; row < ComponentCount; ++row)
+        for (int row = 0; row < kComponentCount; ++row)
             if (FList->State(row) != cbUnchecked)
                 sum += FForm->RowSize(row);
         return sum;
@@ -90,8 +90,8 @@ TEST_F(ComponentPage, RowsFollowTheSavedChoiceAndTheProgramIsAlwaysGrayed) {
                         sizeof value);
         }
         CreateWizard();
-        ASSERT_EQ(FList->Count(), ComponentCount);
-        for (int row = 0; row < ComponentCount; ++row) {
+        ASSERT_EQ(FList->Count(), kComponentCount);
+        for (int row = 0; row < kComponentCount; ++row) {
             EXPECT_EQ(FList->Item(row), ComponentNames[static_cast<size_t>(row)]);
             EXPECT_EQ(FList->State(row), states[static_cast<size_t>(row)]) << row;
             EXPECT_EQ(FForm->RowSize(row), 0) << "not sized before the page is entered";
@@ -129,7 +129,7 @@ TEST_F(ComponentPage, EveryEntrySizesTheRowsOnTheDestinationsDrive) {
         under("Clip Library\\"),
         one("Basic.asn"),
     };
-    for (int row = 0; row < ComponentCount; ++row) {
+    for (int row = 0; row < kComponentCount; ++row) {
         EXPECT_GT(expected[row], 0);
         EXPECT_EQ(FForm->RowSize(row), expected[row]) << ComponentNames[static_cast<size_t>(row)];
     }
@@ -165,7 +165,7 @@ TEST_F(ComponentPage, TheProgramsRowCannotBeLeftOut) {
     EXPECT_EQ(FList->State(0), cbGrayed);
     EXPECT_EQ(Required(), all);
 
-    for (int row = 1; row < ComponentCount; ++row) {
+    for (int row = 1; row < kComponentCount; ++row) {
         FList->SetItemIndex(row);
         PressSpace();
         EXPECT_EQ(FList->State(row), cbUnchecked);
@@ -252,7 +252,7 @@ TEST_F(ComponentPage, RowsShowTheNameLeftAndTheSizeRight) {
     TSelectObject font(dc,
                        reinterpret_cast<HFONT>(SendMessageA(FList->Handle(), WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
-    for (int row = 0; row < ComponentCount; ++row) {
+    for (int row = 0; row < kComponentCount; ++row) {
         bool selected = row == FList->ItemIndex();
         RECT r = {FList->CheckWidth(), row * height, right, (row + 1) * height};
         FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
@@ -270,7 +270,7 @@ TEST_F(ComponentPage, RowsShowTheNameLeftAndTheSizeRight) {
                  static_cast<int>(size.size()));
     }
     int mismatches = 0;
-    for (int y = 0; y < ComponentCount * height; ++y)
+    for (int y = 0; y < kComponentCount * height; ++y)
         for (int x = FList->CheckWidth(); x < right; ++x)
             mismatches += drawn.Pixel(x, y) != expected.Pixel(x, y);
     EXPECT_EQ(mismatches, 0);
