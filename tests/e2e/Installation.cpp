@@ -52,7 +52,7 @@ bool WordProcessorRuns() {
 
 const std::vector<TPayloadFile>& PayloadFiles() {
     static const std::vector<TPayloadFile> files = [] {
-        std::string archive = Inflate(FileBytes(BuildPath("payload\\files.bin")));
+        std::string archive = Inflate(ShippedPayload());
         TArchiveIndexer indexer;
         indexer.Add(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
         std::vector<TPayloadFile> read;

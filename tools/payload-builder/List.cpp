@@ -1,22 +1,14 @@
 #include "List.h"
 
+#include "Files.h"
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
 #include "payload/PeResource.h"
 #include "utils/Dates.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw EFOpenError(path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The payload inside a setup executable, or the whole file when it is none.
 std::span<const uint8_t> Payload(const std::vector<uint8_t>& file) {
@@ -41,7 +33,7 @@ std::string DateText(double date) {
 } // namespace
 
 void ListPayload(const std::filesystem::path& path) {
-    auto file = ReadBytes(path);
+    auto file = ReadFileBytes(path);
     auto payload = Payload(file);
     if (payload.size() > INT32_MAX)
         throw EStreamError("The payload is larger than 2 GiB");
