@@ -47,6 +47,12 @@ void SetLastWriteTime(HANDLE file, double date) {
         SetFileTime(file, nullptr, nullptr, &utc);
 }
 
+// The payload's size, once it is known to be within the limit.
+int64_t Checked(std::string_view payload) {
+    CheckPayloadSize(int64_t(payload.size()));
+    return int64_t(payload.size());
+}
+
 // Lines ending with CR, LF or both.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -72,7 +78,7 @@ TAttachedFiles::TAttachedFiles(const void* payload, int64_t size, const TPrepare
 TAttachedFiles::TAttachedFiles(std::string_view payload, const TPrepareProgress& progress,
                                TArchiveIndexer&& indexer)
     : FPayload(
-          payload.data(), int64_t(payload.size()),
+          payload.data(), Checked(payload),
           [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); },
           [&](int64_t done) {
               if (progress)

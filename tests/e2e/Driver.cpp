@@ -233,10 +233,11 @@ bool IsChecked(HWND checkBox) {
     return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Screenshot(HWND window, const std::string& name) {
-    WaitUntilPainted(window);
+void Screenshot(HWND window, const std::string& name, HWND settled) {
+    WaitUntilPainted(settled ? settled : window);
     RECT r;
-    GetWindowRect(window, &r);
+    if (!GetWindowRect(window, &r))
+        return; // gone
     std::vector<COLORREF> pixels = ScreenPixels(r);
     // A 32-bit BMP whose rows run from the top: blue, green, red and a spare byte per pixel.
     BITMAPINFOHEADER header = {
@@ -265,7 +266,14 @@ std::vector<COLORREF> ScreenPixels(const RECT& r) {
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = width > 0 && height > 0
+                         ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                         : nullptr;
+    if (!bits) {
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return {};
+    }
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     SelectObject(memory, old);
@@ -282,7 +290,8 @@ std::vector<COLORREF> ScreenPixels(const RECT& r) {
 bool WaitUntilPainted(HWND window) {
     return WaitFor([&] {
         RECT r;
-        GetWindowRect(window, &r);
+        if (!GetWindowRect(window, &r))
+            return false; // gone
         std::vector<COLORREF> before = ScreenPixels(r);
         std::this_thread::sleep_for(300ms);
         return ScreenPixels(r) == before;

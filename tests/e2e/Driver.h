@@ -83,9 +83,10 @@ HWND FocusOf(DWORD threadOf);
 bool IsChecked(HWND checkBox);
 
 // Saves the window's picture, once it has painted, as a BMP file under the e2e screenshots
-// folder ("-wow64" is added to the name on 64-bit Windows).
-void Screenshot(HWND window, const std::string& name);
-// The pixels of a rectangle of the screen, row by row from the top.
+// folder ("-wow64" is added to the name on 64-bit Windows). In a window that keeps changing (a
+// moving bar), a part that settles once painted is waited for instead.
+void Screenshot(HWND window, const std::string& name, HWND settled = nullptr);
+// The pixels of a rectangle of the screen, row by row from the top; none for an empty one.
 std::vector<COLORREF> ScreenPixels(const RECT& r);
 // Waits until two pictures of the window taken a little apart are the same: it has painted.
 bool WaitUntilPainted(HWND window);

@@ -86,6 +86,12 @@ TEST(AttachedFiles, RefusesADamagedPayloadNamingTheFault) {
     }
 }
 
+// The reader takes no more than the payload builder writes, and says so before it reads a byte.
+TEST(AttachedFiles, RefusesAPayloadOverTheLimitBeforeReadingIt) {
+    const uint8_t byte = 0x78;
+    EXPECT_THROW(TAttachedFiles(&byte, kMaxPayloadSize + 1), EPayloadTooLarge);
+}
+
 TEST(AttachedFiles, ExtractsAnEntryWithItsDateMakingAndLoggingFolders) {
     TScratchFolder scratch;
     TLogScope log;
