@@ -9,7 +9,6 @@
 #include <shlobj.h>
 
 std::unique_ptr<TAttachedFiles> AttachedFiles;
-bool NameIsFullPath = false;
 
 namespace {
 
@@ -147,30 +146,32 @@ int64_t TAttachedFiles::ComponentSize(const std::string& fileList,
 }
 
 bool TAttachedFiles::PlanFiles(const std::string& nameOrPrefix, const std::string& folder,
-                               int component, TInstallMode mode) {
-    TInstallMode requested = mode;
-    if (OverwriteAlways)
-        mode = imAlways;
+                               int component, TInstallMode mode, TOverwrite overwrite,
+                               TPlanTarget target) {
+    const TInstallMode applied = overwrite == owAlways ? imAlways : mode;
     // Looked up once for the request, not for each of its entries: the lookup is slow.
     const std::string publicFolder =
         JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), "Corvella\\Public\\");
+    auto targetOf = [&](const TAttachedFile& entry) {
+        return target == ptFullPath ? folder : JoinPath(folder, entry.Name);
+    };
     if (!IsPrefix(nameOrPrefix)) {
         for (const TAttachedFile& entry : FEntries)
             if (TextsEqual(entry.Name, nameOrPrefix))
-                return PlanEntry(entry, folder, component, mode, requested, publicFolder);
+                return PlanEntry(entry, targetOf(entry), component, applied, mode, publicFolder);
         return false;
     }
     bool planned = false;
     for (const TAttachedFile& entry : FEntries)
         if (StartsWith(entry.Name, nameOrPrefix))
-            planned = PlanEntry(entry, folder, component, mode, requested, publicFolder) || planned;
+            planned = PlanEntry(entry, targetOf(entry), component, applied, mode, publicFolder) ||
+                      planned;
     return planned;
 }
 
-bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
+bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& target, int component,
                                TInstallMode mode, TInstallMode requested,
                                const std::string& publicFolder) {
-    std::string target = NameIsFullPath ? folder : JoinPath(folder, entry.Name);
     if (mode != imAlways && FileExists(target)) {
         if (mode == imIfMissing)
             return false;

@@ -17,6 +17,10 @@
 
 constexpr int kComponentCount = 6;
 
+// What the folder of a plan request names: the folder that receives the files, or the whole
+// path of the one file.
+enum TPlanTarget : uint8_t { ptIntoFolder, ptFullPath };
+
 // One planned extraction.
 struct TFileToInstall {
     const TAttachedFile* Entry; // owned by the reader
@@ -45,10 +49,10 @@ public:
     // of destDir, each entry rounded up to whole clusters.
     int64_t ComponentSize(const std::string& fileList, const std::string& destDir) const;
     // Plans the entry called nameOrPrefix, or every entry below a prefix that ends with a
-    // backslash, into folder (or, while NameIsFullPath is set, as folder itself). True when
-    // at least one entry was planned.
+    // backslash, into folder (or, for ptFullPath, as folder itself), skipping the files that
+    // mode spares unless overwrite says owAlways. True when at least one entry was planned.
     bool PlanFiles(const std::string& nameOrPrefix, const std::string& folder, int component,
-                   TInstallMode mode);
+                   TInstallMode mode, TOverwrite overwrite, TPlanTarget target);
     void ClearPlan(int component) { FPlans.at(size_t(component)).clear(); }
     // The bytes of every planned file, without cluster rounding.
     int64_t TotalPlannedSize() const;
@@ -61,14 +65,13 @@ public:
     // A line per planned file in the public data folder: its path, and a tab and "!" when it
     // was asked for only if missing. Read by the update log.
     TStringList PublicFiles;
-    // Every request plans as imAlways (a destination that is not portable).
-    bool OverwriteAlways = false;
 
 private:
     void Load(const void* payload, int32_t size);
     bool WriteEntry(const TAttachedFile& entry, const std::string& target) const;
-    // Plans one entry; publicFolder is the all-users public data folder, whose files are listed.
-    bool PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
+    // Plans one entry as target; publicFolder is the all-users public data folder, whose files
+    // are listed.
+    bool PlanEntry(const TAttachedFile& entry, const std::string& target, int component,
                    TInstallMode mode, TInstallMode requested, const std::string& publicFolder);
 
     TInflatedBlock FData;
@@ -79,9 +82,6 @@ private:
 
 // The one reader; the start-up code creates it before the wizard and frees it after.
 extern std::unique_ptr<TAttachedFiles> AttachedFiles;
-
-// While set, the folder of a PlanFiles request is the whole target path.
-extern bool NameIsFullPath;
 
 // Shows text in a modal message dialog and returns the modal result of the button pressed.
 // On any other thread than the main one (the extraction thread) the question is handed to the

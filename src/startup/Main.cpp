@@ -2,6 +2,7 @@
 // systems, the wizard shown modally, and the release of everything in a fixed order.
 #include "framework/Application.h"
 #include "framework/SystemLibrary.h"
+#include "install/Installation.h"
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
 #include "wizard/MainDlg.h"
@@ -53,14 +54,17 @@ int Run() {
     Application.SetTitle("Corvella Word Processor - Setup");
     AttachedFiles = std::make_unique<TAttachedFiles>();
     {
-        TMainDlgForm wizard;
-        wizard.ShowModal();
-        // After a quit the extraction thread completes the file it writes, and logs it.
-        wizard.WaitForInstallThread();
-        if (InstallStarted) {
-            wizard.SaveSettings();
-            wizard.SaveInstallLog();
+        TInstallation installation;
+        // "-d" followed by a folder, as the first argument, overrides the saved destination.
+        std::optional<std::string> destDir;
+        if (__argc > 1 && std::string(__argv[1]).compare(0, 2, "-d") == 0)
+            destDir = __argv[1] + 2;
+        installation.LoadSettings(destDir);
+        {
+            TMainDlgForm wizard(installation);
+            wizard.ShowModal();
         }
+        installation.End();
     }
     AttachedFiles.reset();
     return 0;

@@ -1,12 +1,12 @@
 // The logs the installed program reads: Install.log in the destination, Update.log in the data
 // root.
-#include "wizard/MainDlg.h"
+#include "install/Installation.h"
 
+#include "install/UpdateLog.h"
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
-#include "wizard/UpdateLog.h"
 
-void TMainDlgForm::PrepareInstallLog() {
+void TInstallation::PrepareInstallLog() {
     InstallLog = std::make_unique<TStringList>();
     if (IsPortable())
         return;
@@ -20,7 +20,7 @@ void TMainDlgForm::PrepareInstallLog() {
     }
 }
 
-void TMainDlgForm::SaveInstallLog() const {
+void TInstallation::SaveInstallLog() const {
     if (!InstallLog || IsPortable())
         return;
     try {
@@ -29,7 +29,7 @@ void TMainDlgForm::SaveInstallLog() const {
     }
 }
 
-void TMainDlgForm::WriteUpdateLog() const {
+void TInstallation::WriteUpdateLog() const {
     const TStringList& placed = AttachedFiles->PublicFiles;
     if (placed.Count() == 0)
         return;

@@ -1,8 +1,8 @@
 // The installed word processor in the system: the document types it is asked to register, its
-// shortcuts in the programs menu and on the desktop, and its start when the wizard finishes.
-#include "wizard/MainDlg.h"
+// shortcuts in the programs menu and on the desktop, and its start when the installation is
+// finished.
+#include "install/Installation.h"
 
-#include "framework/MessageDialog.h"
 #include "utils/InstUtils.h"
 
 #include <shlobj.h>
@@ -25,27 +25,24 @@ constexpr TShortcutPlace kShortcutPlaces[] = {
 
 } // namespace
 
-void TMainDlgForm::ShowDocumentTypes() {
-    std::array<bool, kDocumentTypeCount> chosen = ChosenDocumentTypes(FExtensions);
-    for (int i = 0; i < kDocumentTypeCount; ++i)
-        AssocChkBx[i]->SetChecked(chosen[i]);
+void TInstallation::Integrate(const TDocumentTypes& chosen) {
+    if (IsPortable())
+        return;
+    RegisterDocumentTypes(chosen);
+    MakeShortcuts();
 }
 
-void TMainDlgForm::RegisterDocumentTypes() {
-    std::array<bool, kDocumentTypeCount> chosen;
-    for (int i = 0; i < kDocumentTypeCount; ++i)
-        chosen[i] = AssocChkBx[i]->Checked();
+void TInstallation::RegisterDocumentTypes(const TDocumentTypes& chosen) {
     FExtensions = DocumentTypeLetters(chosen);
     // The program's path is quoted: it holds blanks as a rule.
     std::string command = "\"" + GetDestPath("cwp.exe") + "\" " + AssociationArguments(chosen);
     WinExec(command.c_str(), SW_SHOW);
 }
 
-void TMainDlgForm::MakeShortcuts() {
-    bool allUsers = InstallToAllChkBx->Checked();
+void TInstallation::MakeShortcuts() const {
     for (const TShortcutPlace& place : kShortcutPlaces) {
-        std::string target = SpecialFolder(allUsers ? place.AllUsers : place.CurrentUser);
-        std::string other = SpecialFolder(allUsers ? place.CurrentUser : place.AllUsers);
+        std::string target = SpecialFolder(FInstallToAll ? place.AllUsers : place.CurrentUser);
+        std::string other = SpecialFolder(FInstallToAll ? place.CurrentUser : place.AllUsers);
         if (target.empty())
             target = other;
         // One shortcut per place: the one an installation for the other scope left goes.
@@ -58,11 +55,9 @@ void TMainDlgForm::MakeShortcuts() {
     }
 }
 
-void TMainDlgForm::Finish() {
+void TInstallation::Finish(bool launch) {
     if (!IsPortable())
         WriteUpdateLog();
-    if (FinishChkBx->Checked())
+    if (launch)
         WinExec(("\"" + GetDestPath("cwp.exe") + "\"").c_str(), SW_SHOW);
-    FCloseAllowed = true;
-    SetModalResult(mrOk);
 }
