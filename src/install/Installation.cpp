@@ -2,7 +2,10 @@
 // running instances, which hold it back.
 #include "install/Installation.h"
 
+#include "install/ResConst.h"
+#include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 namespace {
 
@@ -25,9 +28,23 @@ bool IsProgramRunning() {
 }
 
 void TInstallation::StartInstallation() {
+    bool portable = IsPortable();
+    SetupLog.Step("Installing into \"" + FDestDir + "\"" + (portable ? ", a portable drive" : ""));
+    std::string components;
+    for (int component = 0; component < kComponentCount; ++component)
+        if (FComponents & ComponentBit(component))
+            components += std::string(components.empty() ? "" : ", ") + ComponentNames[component];
+    SetupLog.Step("Components: " + components);
+    if (!portable)
+        SetupLog.Step(FInstallToAll ? "Shortcuts for every user" : "Shortcuts for the current user");
     PrepareInstallLog();
     InstallStarted = true;
     BuildInstallPlan();
+    size_t files = 0;
+    for (int component = 0; component < kComponentCount; ++component)
+        files += AttachedFiles->Plan(component).size();
+    SetupLog.Step("Planned " + std::to_string(files) + " files of " +
+                  std::to_string(AttachedFiles->TotalPlannedSize()) + " bytes");
     FInstallThread = std::make_unique<TInstallThread>();
 }
 
@@ -38,5 +55,7 @@ void TInstallation::End() {
     if (!InstallStarted)
         return;
     SaveSettings();
+    SetupLog.Step(IsPortable() ? "Choices saved"
+                               : "Choices saved, and the product registered for uninstallation");
     SaveInstallLog();
 }

@@ -5,6 +5,7 @@
 #include "install/UpdateLog.h"
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 void TInstallation::PrepareInstallLog() {
     InstallLog = std::make_unique<TStringList>();
@@ -25,7 +26,10 @@ void TInstallation::SaveInstallLog() const {
         return;
     try {
         InstallLog->SaveToFile(InstallLogPath);
-    } catch (const Exception&) {
+        SetupLog.Step("Install.log saved");
+    } catch (const Exception& e) {
+        // The installed program makes do without it: the run goes on.
+        SetupLog.Failure(e.Message(), GetLastError());
     }
 }
 
@@ -43,4 +47,5 @@ void TInstallation::WriteUpdateLog() const {
         log.LoadFromFile(path);
     TStringList(MergeUpdateLog(log.Lines(), placed.Lines(), FInstallStamp, CompareLogLines))
         .SaveToFile(path);
+    SetupLog.Step("Update.log written");
 }

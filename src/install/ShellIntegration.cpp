@@ -4,6 +4,7 @@
 #include "install/Installation.h"
 
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 #include <shlobj.h>
 
@@ -23,6 +24,15 @@ constexpr TShortcutPlace kShortcutPlaces[] = {
     {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY},
 };
 
+// Starts the word processor with command, not waiting for it; its outcome is logged only.
+void Start(const std::string& command) {
+    // Values above 31 tell of a start.
+    if (WinExec(command.c_str(), SW_SHOW) > 31)
+        SetupLog.Step("Started " + command);
+    else
+        SetupLog.Failure("The word processor could not be started: " + command);
+}
+
 } // namespace
 
 void TInstallation::Integrate(const TDocumentTypes& chosen) {
@@ -36,7 +46,7 @@ void TInstallation::RegisterDocumentTypes(const TDocumentTypes& chosen) {
     FExtensions = DocumentTypeLetters(chosen);
     // The program's path is quoted: it holds blanks as a rule.
     std::string command = "\"" + GetDestPath("cwp.exe") + "\" " + AssociationArguments(chosen);
-    WinExec(command.c_str(), SW_SHOW);
+    Start(command);
 }
 
 void TInstallation::MakeShortcuts() const {
@@ -49,9 +59,13 @@ void TInstallation::MakeShortcuts() const {
         if (!other.empty())
             DeleteFileA(JoinPath(other, kShortcutName).c_str());
         // Without either folder there is no place for it, and never the current directory.
-        if (!target.empty())
-            CreateShortcut(JoinPath(target, kShortcutName), GetDestPath("cwp.exe"), FDestDir,
-                           kShortcutDescription);
+        if (target.empty())
+            continue;
+        std::string link = JoinPath(target, kShortcutName);
+        if (CreateShortcut(link, GetDestPath("cwp.exe"), FDestDir, kShortcutDescription))
+            SetupLog.Step("Shortcut made: " + link);
+        else
+            SetupLog.Failure("The shortcut " + link + " could not be made.");
     }
 }
 
@@ -59,5 +73,5 @@ void TInstallation::Finish(bool launch) {
     if (!IsPortable())
         WriteUpdateLog();
     if (launch)
-        WinExec(("\"" + GetDestPath("cwp.exe") + "\"").c_str(), SW_SHOW);
+        Start("\"" + GetDestPath("cwp.exe") + "\"");
 }

@@ -5,10 +5,12 @@
 #include "utils/Dates.h"
 #include "utils/Handles.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 #include <shlobj.h>
 
 std::unique_ptr<TAttachedFiles> AttachedFiles;
+TAskUser AnswerInsteadOfUser;
 
 namespace {
 
@@ -41,6 +43,22 @@ void SetLastWriteTime(HANDLE file, double date) {
     if (OleDateToDosDateTime(date, dosDate, dosTime) &&
         DosDateTimeToFileTime(dosDate, dosTime, &local) && LocalFileTimeToFileTime(&local, &utc))
         SetFileTime(file, nullptr, nullptr, &utc);
+}
+
+// The name of the button that gave a modal result, for the setup log.
+const char* AnswerName(int result) {
+    switch (result) {
+    case mrOk:
+        return "OK";
+    case mrAbort:
+        return "Abort";
+    case mrRetry:
+        return "Retry";
+    case mrIgnore:
+        return "Ignore";
+    default:
+        return "with no choice";
+    }
 }
 
 // Lines ending with CR, LF or both.
@@ -193,7 +211,12 @@ int64_t TAttachedFiles::TotalPlannedSize() const {
 }
 
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    if (GetCurrentThreadId() == MainThreadId)
-        return MessageDlg(text, type, buttons);
-    return InstallStatus.Ask(text, type, buttons);
+    // First, before anything can change it.
+    DWORD error = GetLastError();
+    SetupLog.Failure(text.substr(0, text.find('\r')), error);
+    int answer = AnswerInsteadOfUser                    ? AnswerInsteadOfUser(text, type, buttons)
+                 : GetCurrentThreadId() == MainThreadId ? MessageDlg(text, type, buttons)
+                                                        : InstallStatus.Ask(text, type, buttons);
+    SetupLog.Step(std::string("Answered ") + AnswerName(answer));
+    return answer;
 }

@@ -8,6 +8,7 @@
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
 #include "payload/InstallModes.h"
+#include "payload/InstallStatus.h"
 
 #include <array>
 #include <cstdint>
@@ -85,5 +86,11 @@ extern std::unique_ptr<TAttachedFiles> AttachedFiles;
 
 // Shows text in a modal message dialog and returns the modal result of the button pressed.
 // On any other thread than the main one (the extraction thread) the question is handed to the
-// wizard through InstallStatus, which shows it; Abort when the user has quit meanwhile.
+// wizard through InstallStatus, which shows it; Abort when the user has quit meanwhile. Every
+// question tells of a failure: its first line goes to the setup log with the system's error of
+// the calling thread, and the answer after it.
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// Answers AskUser's questions in place of the user where no window may be shown (the unattended
+// mode), on the thread that asks; while empty, the user is asked.
+extern TAskUser AnswerInsteadOfUser;

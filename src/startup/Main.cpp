@@ -1,10 +1,15 @@
-// The program's entry and its whole life: the process-wide preparations, the refusal of older
-// systems, the wizard shown modally, and the release of everything in a fixed order.
+// The program's entry and its whole life: the process-wide preparations, the command line, the
+// refusal of older systems, the wizard shown modally or the unattended installation, what the
+// run did saved, and the release of everything in a fixed order.
 #include "framework/Application.h"
+#include "framework/MessageDialog.h"
 #include "framework/SystemLibrary.h"
 #include "install/Installation.h"
 #include "payload/AttachFiles.h"
+#include "startup/CommandLine.h"
+#include "startup/Unattended.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 #include "wizard/MainDlg.h"
 
 #include <ole2.h>
@@ -39,35 +44,72 @@ public:
     ~TOleScope() { OleUninitialize(); }
 };
 
-int Run() {
+const char kTitle[] = "Corvella Word Processor - Setup";
+const char kTooOld[] = "This program requires Windows 2000 or later.";
+const char kUsage[] = "Usage: setup.exe [/S] [-dFOLDER] [/LOG=FILE] [/?]\n"
+                      "\n"
+                      "/S: installs without any window, with the choices of the last "
+                      "installation or the defaults.\n"
+                      "-dFOLDER: installs into FOLDER.\n"
+                      "/LOG=FILE: writes every step and failure, with its time, to FILE.\n"
+                      "/?: shows this message.\n"
+                      "\n"
+                      "Exit codes with /S:\n"
+                      "0  installed\n"
+                      "1  an unexpected failure\n"
+                      "2  a file could not be written\n"
+                      "3  Corvella Word Processor is running\n"
+                      "4  not enough disk space\n"
+                      "5  the destination cannot be used\n"
+                      "6  Windows is too old";
+
+// The wizard, shown modally until it closes.
+TExitCode RunWizard(TInstallation& installation) {
+    TMainDlgForm wizard(installation);
+    int result = wizard.ShowModal();
+    SetupLog.Step(result == mrOk ? "The wizard was finished" : "The wizard was closed");
+    return ecOk;
+}
+
+TExitCode Run(const TCommandLine& commandLine) {
     bool admitted = IsWindows2000OrLater();
     ResolveEntryPoints();
     TOleScope ole;
-    if (!admitted) {
-        MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
-                    MB_OK | MB_ICONWARNING);
-        return 0;
+    if (commandLine.Usage) {
+        MessageBoxA(nullptr, kUsage, kTitle, MB_OK | MB_ICONINFORMATION);
+        return ecOk;
     }
-    Application.Initialize();
-    RegisterControlClasses();
-    Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
-    Application.SetTitle("Corvella Word Processor - Setup");
+    if (!admitted) {
+        SetupLog.Failure(kTooOld);
+        if (commandLine.Unattended)
+            return ecOldWindows;
+        MessageBoxA(nullptr, kTooOld, nullptr, MB_OK | MB_ICONWARNING);
+        return ecOk;
+    }
+    // The unattended mode makes no window at all, not even the application's hidden one.
+    if (!commandLine.Unattended) {
+        Application.Initialize();
+        RegisterControlClasses();
+        Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+        Application.SetTitle(kTitle);
+    }
     AttachedFiles = std::make_unique<TAttachedFiles>();
+    TExitCode code;
     {
         TInstallation installation;
-        // "-d" followed by a folder, as the first argument, overrides the saved destination.
-        std::optional<std::string> destDir;
-        if (__argc > 1 && std::string(__argv[1]).compare(0, 2, "-d") == 0)
-            destDir = __argv[1] + 2;
-        installation.LoadSettings(destDir);
-        {
-            TMainDlgForm wizard(installation);
-            wizard.ShowModal();
-        }
+        installation.LoadSettings(commandLine.DestDir);
+        code = commandLine.Unattended ? InstallUnattended(installation) : RunWizard(installation);
         installation.End();
     }
     AttachedFiles.reset();
-    return 0;
+    return code;
+}
+
+// A failure that nothing handled ends the program, with a message unless no window may show.
+void ReportFailure(const std::string& text, bool unattended) {
+    SetupLog.Failure(text);
+    if (!unattended)
+        MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
 }
 
 } // namespace
@@ -82,13 +124,21 @@ void __verbose_terminate_handler() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
+    bool unattended = false;
+    int code = ecFailure;
     try {
-        return Run();
+        TCommandLine commandLine =
+            ParseCommandLine(std::vector<std::string>(__argv + 1, __argv + __argc));
+        unattended = commandLine.Unattended;
+        if (!commandLine.LogPath.empty())
+            SetupLog.Open(commandLine.LogPath);
+        SetupLog.Step(std::string("Setup started: ") + GetCommandLineA());
+        code = Run(commandLine);
     } catch (const std::exception& e) {
-        std::string text = std::string("Exception ") + ExceptionClassName(e);
-        MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        ReportFailure(std::string("Exception ") + ExceptionClassName(e), unattended);
     } catch (...) {
-        MessageBoxA(nullptr, "Exception", nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        ReportFailure("Exception", unattended);
     }
-    return 1;
+    SetupLog.Step("Exit code " + std::to_string(code));
+    return code;
 }

@@ -9,6 +9,7 @@
 #include "payload/AttachFiles.h"
 #include "payload/InstallStatus.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -225,9 +226,11 @@ void TMainDlgForm::RelayInstallStatus() {
     } else if (InstallStatus.RelayQuestion(MessageDlg)) {
         // Answered: the thread goes on, and the next tick shows where.
     } else if (state == tsDone && InstallStatus.TakeDone()) {
+        SetupLog.Step("Every file extracted");
         ChangePage(pgInstalling, pgAssociations);
     } else if (state == tsFailed) {
         // The extraction's own question told the user why.
+        SetupLog.Step("The installation stops");
         FCloseAllowed = true;
         SetModalResult(mrCancel);
     }

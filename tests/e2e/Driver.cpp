@@ -55,7 +55,7 @@ std::string EnvironmentWith(const std::vector<std::string>& settings) {
 } // namespace
 
 TProcess::TProcess(const std::string& exe, const std::string& arguments,
-                   const std::vector<std::string>& environment) {
+                   const std::vector<std::string>& environment, TStartWait wait) {
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -64,7 +64,7 @@ TProcess::TProcess(const std::string& exe, const std::string& arguments,
     if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, block.data(),
                         folder.c_str(), &si, &FInfo))
         FInfo = {};
-    else
+    else if (wait == TStartWait::InputIdle)
         WaitForInputIdle(FInfo.hProcess, 10000);
 }
 

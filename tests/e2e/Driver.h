@@ -30,12 +30,17 @@ std::string BuildPath(const std::string& relative);
 // Polls until condition holds or the timeout passes; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// What starting a program waits for: until it is ready for input (a program with windows), or
+// nothing (one that shows none, which would be waited for until it ends).
+enum class TStartWait { InputIdle, Nothing };
+
 // A program started by the test; ended (if still running) when the object goes.
 class TProcess {
 public:
     // environment: extra "NAME=value" settings for the program.
     TProcess(const std::string& exe, const std::string& arguments,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             TStartWait wait = TStartWait::InputIdle);
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
     ~TProcess();

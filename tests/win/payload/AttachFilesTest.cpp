@@ -170,6 +170,28 @@ TEST(AttachedFiles, AsksOnAFailedWriteAbortRetryOrIgnore) {
     EXPECT_EQ(log.Lines(), std::vector<std::string>({"File Copy: " + target}));
 }
 
+// Where no window may show, the answers come from AnswerInsteadOfUser; no dialog appears.
+TEST(AttachedFiles, AnswersInPlaceOfTheUserWhereNoWindowMayShow) {
+    TScratchFolder scratch;
+    auto reader = ReaderOf(kProduct);
+    std::string target = scratch.Path() + "License.txt";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr)) << "a folder in its way";
+    std::vector<std::string> asked;
+    AnswerInsteadOfUser = [&](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+        EXPECT_EQ(type, mtError);
+        EXPECT_EQ(buttons, Buttons({mbAbort, mbRetry, mbIgnore}));
+        asked.push_back(text);
+        return asked.size() < 3 ? mrRetry : mrAbort;
+    };
+    {
+        TDialogAnswers shown({{"&Abort", nullptr}});
+        EXPECT_FALSE(reader->ExtractFile(nullptr, "License.txt", target));
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>());
+    }
+    AnswerInsteadOfUser = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>(3, CannotCreate(target)));
+}
+
 TEST(AttachedFiles, AsksForAnEntryItDoesNotHaveAndRetryFailsAgain) {
     TScratchFolder scratch;
     auto reader = ReaderOf(kProduct);
