@@ -7,6 +7,7 @@
 #include "install/Installation.h"
 #include "payload/AttachFiles.h"
 #include "startup/CommandLine.h"
+#include "startup/Preparation.h"
 #include "startup/Unattended.h"
 #include "utils/InstUtils.h"
 #include "utils/SetupLog.h"
@@ -86,6 +87,8 @@ TExitCode Run(const TCommandLine& commandLine) {
         MessageBoxA(nullptr, kTooOld, nullptr, MB_OK | MB_ICONWARNING);
         return ecOk;
     }
+    // The payload is read and checked while the application is set up.
+    TPreparation preparation;
     // The unattended mode makes no window at all, not even the application's hidden one.
     if (!commandLine.Unattended) {
         Application.Initialize();
@@ -93,7 +96,7 @@ TExitCode Run(const TCommandLine& commandLine) {
         Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
         Application.SetTitle(kTitle);
     }
-    AttachedFiles = std::make_unique<TAttachedFiles>();
+    AttachedFiles = preparation.Wait(/*mayShowWindow=*/!commandLine.Unattended);
     TExitCode code;
     {
         TInstallation installation;

@@ -131,6 +131,19 @@ HWND TProcess::WaitForWindow(const std::string& caption, std::chrono::millisecon
     return found;
 }
 
+HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND w : Windows())
+                if (WindowText(w) == kCaption && FindChild(w, "Button", "&Next >"))
+                    found = w;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
 std::string WindowText(HWND window) {
     char text[4096];
     // WM_GETTEXT reads other programs' controls too.
@@ -313,6 +326,20 @@ void SetText(HWND edit, const std::string& text) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+std::string ShippedPayload() {
+    HMODULE setup = LoadLibraryExA(BuildPath("src\\startup\\setup.exe").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+    if (!setup)
+        return "";
+    std::string payload;
+    if (HRSRC info = FindResourceA(setup, "FILES", "FILES"))
+        if (HGLOBAL data = LoadResource(setup, info))
+            payload.assign(static_cast<const char*>(LockResource(data)),
+                           SizeofResource(setup, info));
+    FreeLibrary(setup);
+    return payload;
+}
+
 std::string SetupWithPayload(const std::string& name, const std::string& payload) {
     std::string exe = BuildPath("tests\\e2e\\" + name + ".exe");
     if (!CopyFileA(BuildPath("src\\startup\\setup.exe").c_str(), exe.c_str(), FALSE))
@@ -323,7 +350,7 @@ std::string SetupWithPayload(const std::string& name, const std::string& payload
     return EndUpdateResourceA(update, FALSE) ? exe : "";
 }
 
-int RunUnixCommand(const std::string& command) {
+int RunUnixCommand(const std::string& command, std::chrono::milliseconds timeout) {
     // Wine starts a Unix program given by its Unix path, splitting the command line as
     // Windows does: inside the quotes a backslash is itself unless a quotation mark follows.
     // It neither waits for a Unix program nor passes on its exit code, so the shell writes the
@@ -354,7 +381,7 @@ int RunUnixCommand(const std::string& command) {
             std::fclose(f);
             return true;
         },
-        60s);
+        timeout);
     DeleteFileA(status.c_str());
     return code;
 }

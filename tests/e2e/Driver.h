@@ -12,6 +12,9 @@
 
 using namespace std::chrono_literals;
 
+// The title of the setup's windows: the wizard's, and the preparation window's before it.
+inline const char kCaption[] = "Corvella Word Processor - Setup";
+
 // Runs an action when it goes: undoes what a scenario made, also when it stops half-way.
 class TCleanup {
 public:
@@ -53,6 +56,9 @@ public:
     std::vector<HWND> Windows() const;
     // The first visible top-level window of the program with this caption, waiting for it.
     HWND WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout = 20s) const;
+    // The wizard, waiting for it: the window of the setup's title with a Next button, which the
+    // preparation window shown before it has not.
+    HWND WaitForWizard(std::chrono::milliseconds timeout = 20s) const;
 
 private:
     PROCESS_INFORMATION FInfo = {};
@@ -97,13 +103,16 @@ void ClickAt(HWND window, int x, int y);
 // Replaces the text of another program's edit box.
 void SetText(HWND edit, const std::string& text);
 
-// A copy of setup.exe, named name in the e2e folder of the build, that carries payload (a
-// compressed archive) as its FILES resource; empty when it cannot be made.
+// The payload (a compressed archive) that the shipped setup.exe carries as its FILES resource,
+// read by the system's loader; empty when it cannot be read.
+std::string ShippedPayload();
+// A copy of setup.exe, named name in the e2e folder of the build, that carries payload as its
+// FILES resource; empty when it cannot be made.
 std::string SetupWithPayload(const std::string& name, const std::string& payload);
 
 // Runs a command of the Unix side of Wine (sh -c COMMAND, which holds no double quotation
-// marks) and waits for it to end; its exit code, or -1 when it does not start or end.
-int RunUnixCommand(const std::string& command);
+// marks) and waits for it to end; its exit code, or -1 when it does not start or end in time.
+int RunUnixCommand(const std::string& command, std::chrono::milliseconds timeout = 60s);
 // The Unix path of a path on drive Z:, where Wine shows the Unix file system, or on drive C:,
 // the prefix's own.
 std::string UnixPath(const std::string& windowsPath);

@@ -24,7 +24,7 @@ struct TPayloadFile {
     std::string Data;
 };
 
-// The payload's entries in archive order, read from the build's payload file.
+// The payload's entries in archive order, read from the shipped setup.exe.
 const std::vector<TPayloadFile>& PayloadFiles();
 const TPayloadFile& PayloadFile(const std::string& name);
 

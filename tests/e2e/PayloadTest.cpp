@@ -3,15 +3,7 @@
 
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The shipped payload with its first entry claiming more data than the archive holds.
 std::string PayloadWithOverrunningEntry(const std::string& payload) {
@@ -33,7 +25,7 @@ std::string PayloadWithOverrunningEntry(const std::string& payload) {
 }
 
 TEST(DamagedPayload, EndsWithTheLastResortMessage) {
-    std::string payload = ReadFile(BuildPath("payload\\files.bin"));
+    std::string payload = ShippedPayload();
     ASSERT_GT(payload.size(), 1000u);
     const struct {
         const char* Name;

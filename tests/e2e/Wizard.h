@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 
-inline const char kCaption[] = "Corvella Word Processor - Setup";
 inline const char kProductKey[] = "Software\\Corvella Word Processor";
 inline const char kInstallKey[] = "Software\\Corvella Word Processor\\Install";
 inline const char kQuitText[] =
@@ -44,7 +43,7 @@ protected:
 
     void Start(const std::string& arguments = "") {
         FSetup = std::make_unique<TProcess>(BuildPath("src\\startup\\setup.exe"), arguments);
-        FWindow = FSetup->WaitForWindow(kCaption);
+        FWindow = FSetup->WaitForWizard();
         ASSERT_NE(FWindow, nullptr)
             << "the wizard did not appear; the program shows: " << WindowCaptions();
     }

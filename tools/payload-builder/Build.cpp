@@ -1,6 +1,6 @@
 #include "Build.h"
 
-#include "Compressor.h"
+#include "Files.h"
 #include "payload/Archive.h"
 #include "payload/Manifest.h"
 
@@ -18,12 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TPlannedEntry {
-    fs::path Source;
-    std::string Header;
-    int64_t Size;
-};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -125,55 +119,57 @@ private:
     std::chrono::steady_clock::time_point FLastShown;
 };
 
-std::vector<uint8_t> Compress(const std::vector<TPlannedEntry>& entries, int zopfliIterations,
-                              int64_t dataSize) {
-    auto compressor =
-        zopfliIterations > 0 ? NewZopfliCompressor(zopfliIterations) : NewZlibCompressor();
+} // namespace
+
+TPayloadPlan PlanPayload(const TPackOptions& options) {
+    TPayloadPlan plan;
+    plan.Entries = PlanEntries(ParseManifest(ReadText(options.Manifest)), options.ProductDir);
+    for (const TPlannedEntry& entry : plan.Entries) {
+        plan.DataSize += entry.Size;
+        plan.ArchiveSize += int64_t(entry.Header.size()) + entry.Size;
+    }
+    plan.ZopfliIterations = options.ZopfliIterations;
+    return plan;
+}
+
+void PackPayload(const TPayloadPlan& plan, const TStreamSink& sink) {
+    int64_t packed = 0;
+    auto counted = [&](std::span<const uint8_t> bytes) {
+        packed += int64_t(bytes.size());
+        sink(bytes);
+    };
+    auto compressor = plan.ZopfliIterations > 0
+                          ? NewZopfliCompressor(plan.ZopfliIterations, counted)
+                          : NewZlibCompressor(counted);
     bool terminal = isatty(STDERR_FILENO);
     {
         std::optional<TProgress> progress;
         if (terminal)
-            progress.emplace(entries.size(), dataSize);
-        for (const TPlannedEntry& entry : entries) {
+            progress.emplace(plan.Entries.size(), plan.DataSize);
+        for (const TPlannedEntry& entry : plan.Entries) {
             compressor->Write(entry.Header);
             PackFile(entry, *compressor);
             if (progress)
                 progress->Step(entry.Size);
         }
     }
-    if (terminal && zopfliIterations > 0)
+    if (terminal && plan.ZopfliIterations > 0)
         std::fputs("compressing with Zopfli...\n", stderr);
-    return compressor->Finish();
-}
-
-// Writes beside the output and renames, so that a failed write leaves no half payload.
-void WriteOutput(const fs::path& output, const std::vector<uint8_t>& stream) {
-    fs::path temporary = output;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(stream.data()), std::streamsize(stream.size()));
-        if (!file.flush())
-            throw EFOpenError(temporary.string());
-    }
-    fs::rename(temporary, output);
-}
-
-} // namespace
-
-void BuildPayload(const TBuildOptions& options) {
-    auto lines = ParseManifest(ReadText(options.Manifest));
-    auto entries = PlanEntries(lines, options.ProductDir);
-    int64_t dataSize = 0, archiveSize = 0;
-    for (const TPlannedEntry& entry : entries) {
-        dataSize += entry.Size;
-        archiveSize += int64_t(entry.Header.size()) + entry.Size;
-    }
-    auto stream = Compress(entries, options.ZopfliIterations, dataSize);
-    WriteOutput(options.Output, stream);
-    std::printf("%zu entries, %lld bytes of data, %lld bytes inflated, %zu bytes compressed "
+    compressor->Finish();
+    std::printf("%zu entries, %lld bytes of data, %lld bytes inflated, %lld bytes compressed "
                 "(%.1f%%)\n",
-                entries.size(), static_cast<long long>(dataSize),
-                static_cast<long long>(archiveSize), stream.size(),
-                archiveSize ? 100.0 * double(stream.size()) / double(archiveSize) : 0.0);
+                plan.Entries.size(), static_cast<long long>(plan.DataSize),
+                static_cast<long long>(plan.ArchiveSize), static_cast<long long>(packed),
+                plan.ArchiveSize ? 100.0 * double(packed) / double(plan.ArchiveSize) : 0.0);
+}
+
+void BuildPayload(const TPackOptions& options, const fs::path& output) {
+    TPayloadPlan plan = PlanPayload(options);
+    TOutputFile file(output);
+    uint64_t written = 0;
+    PackPayload(plan, [&](std::span<const uint8_t> bytes) {
+        file.WriteAt(written, bytes);
+        written += bytes.size();
+    });
+    file.Commit();
 }

@@ -1,22 +1,14 @@
 #include "List.h"
 
+#include "Files.h"
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
 #include "payload/PeResource.h"
 #include "utils/Dates.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw EFOpenError(path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The payload inside a setup executable, or the whole file when it is none.
 std::span<const uint8_t> Payload(const std::vector<uint8_t>& file) {
@@ -41,22 +33,22 @@ std::string DateText(double date) {
 } // namespace
 
 void ListPayload(const std::filesystem::path& path) {
-    auto file = ReadBytes(path);
+    auto file = ReadFileBytes(path);
     auto payload = Payload(file);
     if (payload.size() > INT32_MAX)
         throw EStreamError("The payload is larger than 2 GiB");
-    auto compressedSize = static_cast<int32_t>(payload.size());
-    TInflatedBlock archive;
-    int32_t archiveSize = 0;
-    InflateBuffer(payload.data(), compressedSize, archive, archiveSize,
-                  InflateEstimate(compressedSize));
-    auto entries = IndexArchive(archive.get(), archiveSize);
+    TArchiveIndexer indexer;
+    const TIndexedZStream archive(
+        payload.data(), int64_t(payload.size()),
+        [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); }, [](int64_t) {});
+    const auto entries = indexer.Finish();
 
     int64_t dataSize = 0;
     for (const TAttachedFile& entry : entries) {
         std::printf("%10d  %s  %s\n", entry.Size, DateText(entry.Date).c_str(), entry.Name.c_str());
         dataSize += entry.Size;
     }
-    std::printf("%zu entries, %lld bytes of data, %d bytes inflated, %d bytes compressed\n",
-                entries.size(), static_cast<long long>(dataSize), archiveSize, compressedSize);
+    std::printf("%zu entries, %lld bytes of data, %lld bytes inflated, %zu bytes compressed\n",
+                entries.size(), static_cast<long long>(dataSize),
+                static_cast<long long>(archive.Size()), payload.size());
 }

@@ -1,24 +1,31 @@
-// payload-builder: packs a product tree into the setup's payload, and lists a payload.
+// payload-builder: packs a product tree into a finished setup or into the payload alone, and
+// lists a payload.
 #include "Build.h"
 #include "List.h"
+#include "Setup.h"
 
 #include "framework/Exceptions.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
-    "usage: payload-builder build [--zopfli[=ITERATIONS]] MANIFEST PRODUCT_DIR OUTPUT\n"
+    "usage: payload-builder setup [--zopfli[=ITERATIONS]] [--stub STUB] MANIFEST PRODUCT_DIR\n"
+    "                             OUTPUT.exe\n"
+    "       payload-builder build [--zopfli[=ITERATIONS]] MANIFEST PRODUCT_DIR OUTPUT\n"
     "       payload-builder list FILE\n"
     "\n"
-    "build  packs the files MANIFEST lists, in its order, into OUTPUT: one zlib stream\n"
-    "       (level 9, or Zopfli with 15 or the given iterations).\n"
+    "setup  writes the setup program STUB (default: setup-stub.exe beside payload-builder)\n"
+    "       with the files MANIFEST lists, in its order, packed as its \"FILES\" resource:\n"
+    "       one zlib stream (level 9, or Zopfli with 15 or the given iterations).\n"
     "       A MANIFEST line is NAME[<tab>SOURCE[<tab>YYYY-MM-DD HH:MM:SS]]; SOURCE is\n"
     "       relative to PRODUCT_DIR (default: NAME with slashes), the date is local time\n"
     "       (default: the file's modification time).\n"
+    "build  writes the zlib stream alone to OUTPUT.\n"
     "list   prints the entries of a payload, or of the \"FILES\" resource of a setup.\n";
 
 int Usage() {
@@ -27,38 +34,54 @@ int Usage() {
 }
 
 // "--zopfli" or "--zopfli=N"; 0 when the argument is neither.
-int ZopfliIterations(const char* argument) {
-    if (std::strcmp(argument, "--zopfli") == 0)
+int ZopfliIterations(const std::string& argument) {
+    if (argument == "--zopfli")
         return 15;
-    if (std::strncmp(argument, "--zopfli=", 9) != 0)
+    if (argument.rfind("--zopfli=", 0) != 0)
         return 0;
     char* end;
-    long n = std::strtol(argument + 9, &end, 10);
+    long n = std::strtol(argument.c_str() + 9, &end, 10);
     return *end == '\0' && n > 0 && n <= 1000 ? int(n) : 0;
+}
+
+// The arguments of build and setup: options first, then the three paths. False when they are
+// not understood.
+bool ParseArguments(const std::vector<std::string>& args, bool setup, TSetupOptions& options) {
+    size_t i = 0;
+    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+        if (args[i].rfind("--zopfli", 0) == 0) {
+            options.Pack.ZopfliIterations = ZopfliIterations(args[i]);
+            if (options.Pack.ZopfliIterations == 0)
+                return false;
+        } else if (setup && args[i] == "--stub" && i + 1 < args.size()) {
+            options.Stub = args[++i];
+        } else {
+            return false;
+        }
+    }
+    if (args.size() - i != 3)
+        return false;
+    options.Pack.Manifest = args[i];
+    options.Pack.ProductDir = args[i + 1];
+    options.Output = args[i + 2];
+    return true;
 }
 
 int Run(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
-    if (command == "list" && argc == 3) {
-        ListPayload(argv[2]);
+    std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+    if (command == "list" && args.size() == 1) {
+        ListPayload(args[0]);
         return 0;
     }
-    if (command != "build" || argc < 5)
+    TSetupOptions options;
+    if ((command != "build" && command != "setup") ||
+        !ParseArguments(args, command == "setup", options))
         return Usage();
-    TBuildOptions options;
-    int first = 2;
-    if (std::strncmp(argv[2], "--zopfli", 8) == 0) {
-        options.ZopfliIterations = ZopfliIterations(argv[2]);
-        if (options.ZopfliIterations == 0)
-            return Usage();
-        ++first;
-    }
-    if (argc - first != 3)
-        return Usage();
-    options.Manifest = argv[first];
-    options.ProductDir = argv[first + 1];
-    options.Output = argv[first + 2];
-    BuildPayload(options);
+    if (command == "setup")
+        BuildSetup(options);
+    else
+        BuildPayload(options.Pack, options.Output);
     return 0;
 }
 
