@@ -144,6 +144,29 @@ HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
     return found;
 }
 
+TWindowWatch::TWindowWatch(const TProcess& process) : FProcess(process) {
+    FThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+const std::vector<std::string>& TWindowWatch::Wait() {
+    if (FThread) {
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+        FThread = nullptr;
+    }
+    return FSeen;
+}
+
+DWORD WINAPI TWindowWatch::Watch(LPVOID self) {
+    auto* watch = static_cast<TWindowWatch*>(self);
+    do {
+        for (HWND window : watch->FProcess.Windows())
+            watch->FSeen.push_back("\"" + WindowText(window) + "\" (" + ClassOf(window) + ")");
+        ++watch->FLooks;
+    } while (WaitForSingleObject(watch->FProcess.Handle(), 2) == WAIT_TIMEOUT);
+    return 0;
+}
+
 std::string WindowText(HWND window) {
     char text[4096];
     // WM_GETTEXT reads other programs' controls too.

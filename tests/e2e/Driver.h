@@ -64,6 +64,29 @@ private:
     PROCESS_INFORMATION FInfo = {};
 };
 
+// The captions (and classes) of every visible top-level window that a program showed while it
+// ran, looked for every 2 milliseconds from the start of the watch to the program's end, on a
+// thread of its own.
+class TWindowWatch {
+public:
+    explicit TWindowWatch(const TProcess& process);
+    TWindowWatch(const TWindowWatch&) = delete;
+    TWindowWatch& operator=(const TWindowWatch&) = delete;
+    ~TWindowWatch() { Wait(); }
+    // Waits for the program's end; the windows seen.
+    const std::vector<std::string>& Wait();
+    // How often the watch looked; read after Wait.
+    int Looks() const { return FLooks; }
+
+private:
+    static DWORD WINAPI Watch(LPVOID self);
+
+    const TProcess& FProcess;
+    HANDLE FThread = nullptr;
+    std::vector<std::string> FSeen;
+    int FLooks = 0;
+};
+
 std::string WindowText(HWND window);
 std::string ClassOf(HWND window);
 // Visible descendants of a window, in z-order.
