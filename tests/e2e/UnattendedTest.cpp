@@ -253,6 +253,8 @@ TEST_F(Unattended, FileThatStaysReadOnlyStopsTheInstallationWithCode2) {
         return line.find("Error: Cannot create file \"" + licence + "\".") != std::string::npos;
     });
     ASSERT_EQ(failures.size(), 6u) << "the first try and 5 retries";
+    // With the system's reason.
+    EXPECT_NE(failures.front().find("Windows error 5: "), std::string::npos) << failures.front();
     // A second apart: the times of the first and the last, to the second, lie at least 4 apart.
     auto seconds = [](const std::string& line) {
         return std::stoi(line.substr(11, 2)) * 3600 + std::stoi(line.substr(14, 2)) * 60 +
