@@ -55,7 +55,7 @@ std::string EnvironmentWith(const std::vector<std::string>& settings) {
 } // namespace
 
 TProcess::TProcess(const std::string& exe, const std::string& arguments,
-                   const std::vector<std::string>& environment) {
+                   const std::vector<std::string>& environment, TStartWait wait) {
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -64,7 +64,7 @@ TProcess::TProcess(const std::string& exe, const std::string& arguments,
     if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, block.data(),
                         folder.c_str(), &si, &FInfo))
         FInfo = {};
-    else
+    else if (wait == TStartWait::InputIdle)
         WaitForInputIdle(FInfo.hProcess, 10000);
 }
 
@@ -142,6 +142,29 @@ HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
         },
         timeout);
     return found;
+}
+
+TWindowWatch::TWindowWatch(const TProcess& process) : FProcess(process) {
+    FThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+const std::vector<std::string>& TWindowWatch::Wait() {
+    if (FThread) {
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+        FThread = nullptr;
+    }
+    return FSeen;
+}
+
+DWORD WINAPI TWindowWatch::Watch(LPVOID self) {
+    auto* watch = static_cast<TWindowWatch*>(self);
+    do {
+        for (HWND window : watch->FProcess.Windows())
+            watch->FSeen.push_back("\"" + WindowText(window) + "\" (" + ClassOf(window) + ")");
+        ++watch->FLooks;
+    } while (WaitForSingleObject(watch->FProcess.Handle(), 2) == WAIT_TIMEOUT);
+    return 0;
 }
 
 std::string WindowText(HWND window) {

@@ -33,12 +33,17 @@ std::string BuildPath(const std::string& relative);
 // Polls until condition holds or the timeout passes; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// What starting a program waits for: until it is ready for input (a program with windows), or
+// nothing (one that shows none, which would be waited for until it ends).
+enum class TStartWait { InputIdle, Nothing };
+
 // A program started by the test; ended (if still running) when the object goes.
 class TProcess {
 public:
     // environment: extra "NAME=value" settings for the program.
     TProcess(const std::string& exe, const std::string& arguments,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             TStartWait wait = TStartWait::InputIdle);
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
     ~TProcess();
@@ -57,6 +62,29 @@ public:
 
 private:
     PROCESS_INFORMATION FInfo = {};
+};
+
+// The captions (and classes) of every visible top-level window that a program showed while it
+// ran, looked for every 2 milliseconds from the start of the watch to the program's end, on a
+// thread of its own.
+class TWindowWatch {
+public:
+    explicit TWindowWatch(const TProcess& process);
+    TWindowWatch(const TWindowWatch&) = delete;
+    TWindowWatch& operator=(const TWindowWatch&) = delete;
+    ~TWindowWatch() { Wait(); }
+    // Waits for the program's end; the windows seen.
+    const std::vector<std::string>& Wait();
+    // How often the watch looked; read after Wait.
+    int Looks() const { return FLooks; }
+
+private:
+    static DWORD WINAPI Watch(LPVOID self);
+
+    const TProcess& FProcess;
+    HANDLE FThread = nullptr;
+    std::vector<std::string> FSeen;
+    int FLooks = 0;
 };
 
 std::string WindowText(HWND window);

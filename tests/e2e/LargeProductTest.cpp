@@ -171,4 +171,30 @@ TEST_F(LargeProduct, AGibibyteShowsItsPreparationAndInstallsWithAMovingBar) {
     EXPECT_EQ(FSetup->WaitForExit(), 1u);
 }
 
+// Unattended, the setup prepares the large payload without its preparation window, as it shows
+// no other window; the destination on a drive that does not exist then ends the run.
+TEST_F(LargeProduct, UnattendedPreparationShowsNoWindow) {
+    // A gibibyte, whose preparation takes longer than half a second.
+    ASSERT_NO_FATAL_FAILURE(
+        WriteSetup({{"cwp.exe", size_t{1} << 30, 0x2545F4914F6CDD1D, {2012, 2, 26, 13, 10, 44}}}));
+    ASSERT_EQ(GetDriveTypeA("Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+    {
+        // With the wizard the same preparation shows its window, when it takes long enough on
+        // this machine: the first window of the setup then has no Next button.
+        TProcess wizard(FExe, "", {}, TStartWait::Nothing);
+        HWND first = nullptr;
+        WaitFor([&] { return (first = wizard.WaitForWindow(kCaption, 0ms)) != nullptr; }, 60s);
+        ASSERT_NE(first, nullptr);
+        RecordProperty("PreparationWindowWithTheWizard",
+                       FindChild(first, "Button", "&Next >") ? "not shown" : "shown");
+    }
+    TProcess setup(FExe, "/S \"-dQ:\\Corvella\" " + SetupLogOption(), {}, TStartWait::Nothing);
+    TWindowWatch watch(setup);
+    EXPECT_EQ(watch.Wait(), std::vector<std::string>());
+    EXPECT_EQ(setup.WaitForExit(), 5u);
+    std::vector<std::string> steps = SetupLogSteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "Exit code 5");
+}
+
 } // namespace
