@@ -49,10 +49,17 @@ void BuildSetup(const TSetupOptions& options) {
     const fs::path stubPath = options.Stub.empty() ? DefaultStub() : options.Stub;
     const std::vector<uint8_t> stub = ReadFileBytes(stubPath);
     const TPeImage image = ReadStub(stubPath, stub);
+    const bool sign = !options.Signing.Pkcs12.empty();
+    if (sign)
+        CheckSigning(options.Signing);
 
     TOutputFile output(options.Output, 0755);
     const TPeResource payload{{u"FILES", 0}, {u"FILES", 0}, kLanguage, 0, {}};
     WriteWithResource(
         stub, image, payload, [&](const TStreamSink& sink) { PackPayload(plan, sink); }, output);
+    if (sign)
+        output.Replace([&](const fs::path& written, const fs::path& replacement) {
+            SignSetup(options.Signing, written, replacement);
+        });
     output.Commit();
 }
