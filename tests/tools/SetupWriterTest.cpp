@@ -375,4 +375,36 @@ TEST_F(SetupWriter, RefusesToSignWithoutWhatSigningNeedsAndLeavesNoOutput) {
             << options;
 }
 
+TEST_F(SetupWriter, TakesItsTimeStampFromSourceDateEpochOrTheStub) {
+    const std::string in = "cd " + Quoted(kWork) + " && ";
+    const std::string setup = Quoted(kBuilder) + " setup manifest.txt product setup.exe";
+    const TBytes stubBytes = Read(kStub);
+    const uint64_t timeStamp = ReadPeImage(stubBytes).FileHeader + 4;
+    const struct {
+        std::string Environment;
+        uint32_t TimeStamp;
+    } cases[] = {
+        {"", U32(stubBytes, timeStamp)},
+        {"SOURCE_DATE_EPOCH=", U32(stubBytes, timeStamp)},
+        {"SOURCE_DATE_EPOCH=1330261142", 1330261142},
+        {"SOURCE_DATE_EPOCH=4294967295", 4294967295},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Environment);
+        ASSERT_EQ(RunCommand(in + "env -u SOURCE_DATE_EPOCH " + c.Environment + " " + setup), 0);
+        EXPECT_EQ(U32(Read(kOutput), timeStamp), c.TimeStamp);
+    }
+    fs::remove(kOutput);
+    for (const char* epoch : {"-1", "4294967296", "12x", " 12"}) {
+        std::string error;
+        EXPECT_EQ(RunCommand(in + "SOURCE_DATE_EPOCH='" + epoch + "' " + setup + " 2>&1", &error),
+                  1);
+        EXPECT_NE(error.find("ESourceDateEpoch: SOURCE_DATE_EPOCH \"" + std::string(epoch) +
+                             "\" is not a time"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(fs::exists(kOutput));
+    }
+}
+
 } // namespace
