@@ -1,9 +1,10 @@
-// The payload reader's start-up work, inflating the payload and indexing its entries, against
-// zlib's own one-call uncompress of the same stream. The payload is the sample product packed
-// as payload-builder packs it (zlib level 9); its "cwp.exe" is the file given as the argument,
-// or this program. Every run inflates into fresh pages, as the setup's one inflate at start-up
-// does. The runs alternate, so that other work on the machine slows both alike, and the
-// medians are printed.
+// The payload reader's start-up work, the one pass that inflates the payload, checks it, keeps
+// its restart points and indexes its entries, against zlib's own one-call uncompress of the same
+// stream into fresh pages; and the extraction's reading of every entry in archive order, a
+// piece at a time, against copying the same bytes from memory. The payload is the sample product
+// packed as payload-builder packs it (zlib level 9); its "cwp.exe" is the file given as the
+// argument, or this program. The runs alternate, so that other work on the machine slows both
+// alike, and the medians are printed.
 #include "Timing.h"
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,37 +57,68 @@ int main(int argc, char** argv) {
     std::printf("sample payload (cwp.exe from %s): %zu bytes inflated, %d compressed\n", cwpPath,
                 archive.size(), packedSize);
 
-    TInflatedBlock result;
-    int32_t resultSize = 0;
+    std::unique_ptr<TIndexedZStream> payload;
     std::vector<TAttachedFile> entries;
     const std::function<void()> readPayload = [&] {
-        InflateBuffer(packed.data(), packedSize, result, resultSize, InflateEstimate(packedSize));
-        entries = IndexArchive(result.get(), resultSize);
+        TArchiveIndexer indexer;
+        payload = std::make_unique<TIndexedZStream>(
+            packed.data(), packedSize,
+            [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); }, [](int64_t) {});
+        entries = indexer.Finish();
     };
+    TBytes result;
     const std::function<void()> uncompress = [&] {
         uLongf size = archive.size();
-        result.reset(static_cast<uint8_t*>(std::malloc(size)));
-        ::uncompress(result.get(), &size, packed.data(), static_cast<uLong>(packed.size()));
-        resultSize = static_cast<int32_t>(size);
+        result = TBytes();
+        result.resize(size);
+        ::uncompress(result.data(), &size, packed.data(), static_cast<uLong>(packed.size()));
     };
-    for (const auto& run : {readPayload, uncompress}) {
-        run();
-        if (resultSize != static_cast<int32_t>(archive.size()) ||
-            std::memcmp(result.get(), archive.data(), archive.size()) != 0) {
-            std::fprintf(stderr, "payload_bench: the result differs from the archive\n");
-            return 1;
-        }
+    // Each entry in pieces of at most 1 MiB, as the extraction writes it.
+    TBytes piece(1 << 20);
+    // Read after each piece, so that no piece is optimised away.
+    volatile uint8_t last = 0;
+    auto readEntries =
+        [&](const std::function<void(const TAttachedFile&, int32_t, int32_t)>& read) {
+            for (const TAttachedFile& entry : entries)
+                for (int32_t done = 0; done < entry.Size;) {
+                    const int32_t count =
+                        std::min<int32_t>(entry.Size - done, int32_t(piece.size()));
+                    read(entry, done, count);
+                    last = piece[size_t(count) - 1];
+                    done += count;
+                }
+        };
+    const std::function<void()> extract = [&] {
+        readEntries([&](const TAttachedFile& entry, int32_t done, int32_t count) {
+            payload->Read(entry.Offset + done, piece.data(), size_t(count));
+        });
+    };
+    const std::function<void()> copy = [&] {
+        readEntries([&](const TAttachedFile& entry, int32_t done, int32_t count) {
+            std::memcpy(piece.data(), result.data() + entry.Offset + done, size_t(count));
+        });
+    };
+    readPayload();
+    uncompress();
+    if (result != archive || payload->Size() != int64_t(archive.size())) {
+        std::fprintf(stderr, "payload_bench: the result differs from the archive\n");
+        return 1;
     }
-    std::printf("%zu entries\n", entries.size());
+    std::printf("%zu entries, %zu restart points\n", entries.size(), payload->RestartPointCount());
 
-    std::vector<double> ours, zlibs;
+    std::vector<double> scans, uncompresses, extracts, copies;
     for (int round = 0; round < 21; ++round) {
-        ours.push_back(Milliseconds(readPayload));
-        zlibs.push_back(Milliseconds(uncompress));
+        scans.push_back(Milliseconds(readPayload));
+        uncompresses.push_back(Milliseconds(uncompress));
+        extracts.push_back(Milliseconds(extract));
+        copies.push_back(Milliseconds(copy));
     }
-    const double a = Median(ours), b = Median(zlibs);
-    std::printf("InflateBuffer + IndexArchive: %7.2f ms (median of %zu)\n", a, ours.size());
-    std::printf("zlib's uncompress:            %7.2f ms (median of %zu)\n", b, zlibs.size());
-    std::printf("inflating and indexing take %+.1f%% of uncompress's time\n", (a / b - 1) * 100);
+    const double a = Median(scans), b = Median(uncompresses);
+    std::printf("the reader's pass (inflate, check, index): %7.2f ms (median of %zu)\n", a,
+                scans.size());
+    std::printf("zlib's uncompress:                         %7.2f ms\n", b);
+    std::printf("the pass takes %+.1f%% of uncompress's time\n", (a / b - 1) * 100);
+    std::printf("every entry read in archive order:         %7.2f ms\n", Median(extracts));
+    std::printf("the same bytes copied from memory:         %7.2f ms\n", Median(copies));
     return 0;
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kCaption[] = "Corvella Word Processor - Setup";
 const char kCopyFolder[] = "C:\\xcopy-bench";
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
@@ -95,7 +94,7 @@ TInstallation TimeInstallation(const std::string& setup, const std::string& firs
                                const std::string& lastFile) {
     TInstallation times;
     TProcess process(setup, "");
-    HWND wizard = process.WaitForWindow(kCaption, 60s);
+    HWND wizard = process.WaitForWizard(60s);
     if (!wizard)
         return times;
     for (const char* page : {"Welcome to the Corvella Word Processor Setup", "License Agreement",

@@ -4,18 +4,7 @@
 
 namespace {
 
-// Resizes the block to size bytes (size > 0), keeping it owned if realloc fails.
-void Reallocate(TInflatedBlock& block, int64_t size) {
-    if (size > INT32_MAX)
-        throw EOutOfMemory();
-    void* grown = std::realloc(block.get(), static_cast<size_t>(size));
-    if (!grown)
-        throw EOutOfMemory();
-    block.release();
-    block.reset(static_cast<uint8_t*>(grown));
-}
-
-// Raises the failures of inflate; what is left is progress, a full output or no way on.
+// Raises the failures of inflate; what is left is progress, the end, or no way on.
 void CheckInflateResult(int result) {
     if (result == Z_MEM_ERROR)
         throw EOutOfMemory();
@@ -23,49 +12,121 @@ void CheckInflateResult(int result) {
         throw EZlibDataError();
 }
 
+// The pieces the scan inflates at a time.
+constexpr size_t kScanPiece = 64 * 1024;
+
 } // namespace
 
-TZState::TZState() : z_stream{} {
+TZState::TZState(int windowBits) : z_stream{} {
     // inflateInit fails only when it cannot allocate its state.
-    if (inflateInit(this) != Z_OK)
+    if (inflateInit2(this, windowBits) != Z_OK)
         throw EOutOfMemory();
 }
 
-void InflateBuffer(const void* input, int32_t inputSize, TInflatedBlock& output,
-                   int32_t& outputSize, int32_t estimate) {
-    if (inputSize <= 0)
-        throw EZlibTruncated();
-    // The block grows by the input size rounded up to a multiple of 256.
-    const int64_t step = (int64_t{inputSize} + 255) & ~int64_t{255};
-    int64_t size = estimate > 0 ? estimate : step;
-    TInflatedBlock block;
-    Reallocate(block, size);
+TIndexedZStream::TIndexedZStream(const void* data, int64_t size, const TSink& sink,
+                                 const TProgress& progress)
+    : FData(static_cast<const uint8_t*>(data)), FDataSize(size) {
+    Scan(sink, progress);
+}
 
+void TIndexedZStream::Scan(const TSink& sink, const TProgress& progress) {
+    if (FDataSize <= 0)
+        throw EZlibTruncated();
+    if (FDataSize > UINT32_MAX)
+        throw EOutOfMemory();
+    const auto piece = std::make_unique<uint8_t[]>(kScanPiece);
     TZState z;
-    z.next_in = static_cast<const Bytef*>(input);
-    z.avail_in = static_cast<uInt>(inputSize);
-    z.next_out = block.get();
-    z.avail_out = static_cast<uInt>(size);
-    for (int result = inflate(&z, Z_NO_FLUSH); result != Z_STREAM_END;
-         result = inflate(&z, Z_NO_FLUSH)) {
+    z.next_in = FData;
+    z.avail_in = static_cast<uInt>(FDataSize);
+    for (;;) {
+        z.next_out = piece.get();
+        z.avail_out = kScanPiece;
+        // Z_BLOCK stops after the header and at the end of every deflate block.
+        const int result = inflate(&z, Z_BLOCK);
         CheckInflateResult(result);
-        // inflate stops only when the input is used up or the output is full.
-        if (z.avail_out > 0)
+        // Counted here: zlib's totals have 32 bits on Windows.
+        const size_t inflated = kScanPiece - z.avail_out;
+        sink(piece.get(), inflated);
+        FSize += static_cast<int64_t>(inflated);
+        progress(FDataSize - z.avail_in);
+        if (result == Z_STREAM_END)
+            break;
+        // With room for output and nothing inflated, the input has run out.
+        if (result == Z_BUF_ERROR)
             throw EZlibTruncated();
-        size += step;
-        Reallocate(block, size);
-        z.next_out = block.get() + z.total_out;
-        z.avail_out = static_cast<uInt>(step);
+        const bool atBoundary = (z.data_type & 128) && !(z.data_type & 64);
+        if (atBoundary && (FPoints.empty() || FSize - FPoints.back().Out >= FGap))
+            AddRestartPoint(z, FSize);
     }
     if (z.avail_in > 0)
         throw EZlibTrailingData();
+}
 
-    outputSize = static_cast<int32_t>(z.total_out);
-    if (outputSize == 0)
-        block.reset();
-    else
-        Reallocate(block, outputSize);
-    output = std::move(block);
+void TIndexedZStream::AddRestartPoint(TZState& z, int64_t out) {
+    if (FPoints.size() == kMaxRestartPoints) {
+        // Every other point goes, the first (the start) stays.
+        for (size_t i = 1; 2 * i < FPoints.size(); ++i)
+            FPoints[i] = std::move(FPoints[2 * i]);
+        FPoints.resize((FPoints.size() + 1) / 2);
+        FGap *= 2;
+        if (out - FPoints.back().Out < FGap)
+            return;
+    }
+    TRestartPoint point{out, FDataSize - z.avail_in, z.data_type & 7, nullptr, 0};
+    inflateGetDictionary(&z, nullptr, &point.WindowSize);
+    if (point.WindowSize > 0) {
+        point.Window.reset(new uint8_t[point.WindowSize]);
+        inflateGetDictionary(&z, point.Window.get(), &point.WindowSize);
+    }
+    FPoints.push_back(std::move(point));
+}
+
+void TIndexedZStream::RestartAt(const TRestartPoint& point) {
+    inflateReset(&FCursor);
+    FCursor.next_in = FData + point.In;
+    FCursor.avail_in = static_cast<uInt>(FDataSize - point.In);
+    if (point.Bits > 0)
+        inflatePrime(&FCursor, point.Bits, FData[point.In - 1] >> (8 - point.Bits));
+    if (point.WindowSize > 0)
+        inflateSetDictionary(&FCursor, point.Window.get(), point.WindowSize);
+    FPosition = point.Out;
+}
+
+void TIndexedZStream::Read(int64_t offset, void* buffer, size_t count) {
+    if (offset < 0 || offset > FSize || count > static_cast<uint64_t>(FSize - offset))
+        throw EZlibTruncated();
+    // The last point at or before offset; the first point is the start of the data.
+    auto point = std::upper_bound(FPoints.begin(), FPoints.end(), offset,
+                                  [](int64_t at, const TRestartPoint& p) { return at < p.Out; });
+    --point;
+    if (FPosition < 0 || offset < FPosition || point->Out > FPosition)
+        RestartAt(*point);
+    auto* out = static_cast<uint8_t*>(buffer);
+    // Skipping inflates into the caller's buffer, or a small one of its own.
+    uint8_t scratch[4096];
+    uint8_t* skipBuffer = count >= sizeof scratch ? out : scratch;
+    const size_t skipPiece = std::max(count, sizeof scratch);
+    while (FPosition < offset)
+        Inflate(skipBuffer, static_cast<size_t>(std::min<int64_t>(offset - FPosition, skipPiece)));
+    Inflate(out, count);
+}
+
+void TIndexedZStream::Inflate(uint8_t* buffer, size_t count) {
+    const int64_t from = FPosition;
+    FPosition = -1; // unknown until the bytes have arrived
+    FCursor.next_out = buffer;
+    FCursor.avail_out = 0;
+    for (size_t left = count; left > 0 || FCursor.avail_out > 0;) {
+        if (FCursor.avail_out == 0) {
+            FCursor.avail_out = static_cast<uInt>(std::min<size_t>(left, UINT32_MAX));
+            left -= FCursor.avail_out;
+        }
+        const int result = inflate(&FCursor, Z_NO_FLUSH);
+        CheckInflateResult(result);
+        if (result != Z_OK && FCursor.avail_out > 0)
+            throw EZlibTruncated();
+    }
+    FPosition = from + static_cast<int64_t>(count);
 }
 
 TZDecompressionStream::TZDecompressionStream(TStream& source) : TCustomZStream(source) {

@@ -47,40 +47,12 @@ std::string AtOffset(int64_t offset) {
     return "Payload entry at offset " + std::to_string(offset);
 }
 
-// Reads the entry at position and moves position past its data.
-TAttachedFile ReadEntry(const uint8_t* data, int32_t size, int32_t& position) {
-    int64_t left = int64_t{size} - position;
-    int nameLength = data[position];
-    if (left < kEntryHeaderSize + nameLength)
-        throw EPayloadTruncated(AtOffset(position) + ": its header runs past the end");
-    TAttachedFile entry;
-    const uint8_t* p = data + position + 1;
-    entry.Name.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(nameLength));
-    if (const char* fault = EntryNameFault(entry.Name))
-        throw EPayloadBadName(AtOffset(position) + " " + Quoted(entry.Name) + ": " + fault);
-    std::memcpy(&entry.Date, p + nameLength, sizeof entry.Date);
-    entry.Size = ReadInt32(p + nameLength + 8);
-    entry.Offset = position + kEntryHeaderSize + nameLength;
-    if (entry.Size < 0)
-        throw EPayloadBadSize(AtOffset(position) + " " + Quoted(entry.Name) + ": negative size " +
-                              std::to_string(entry.Size));
-    if (entry.Size > size - entry.Offset)
-        throw EPayloadTruncated(AtOffset(position) + " " + Quoted(entry.Name) +
-                                ": its data runs past the end");
-    position = entry.Offset + entry.Size;
-    return entry;
-}
-
 void AppendInt32(std::string& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
         out += static_cast<char>(value >> shift & 0xFF);
 }
 
 } // namespace
-
-int32_t InflateEstimate(int32_t compressedSize) {
-    return static_cast<int32_t>(std::min<int64_t>(int64_t{compressedSize} * 5, INT32_MAX));
-}
 
 const char* EntryNameFault(std::string_view name) {
     if (name.empty())
@@ -107,12 +79,64 @@ const char* EntryNameFault(std::string_view name) {
     return nullptr;
 }
 
-std::vector<TAttachedFile> IndexArchive(const uint8_t* data, int32_t size) {
-    std::vector<TAttachedFile> entries;
-    // Every entry takes at least 14 bytes (a name is never empty), so the walk always ends.
-    for (int32_t position = 0; position < size;)
-        entries.push_back(ReadEntry(data, size, position));
-    return entries;
+void TArchiveIndexer::Add(const uint8_t* bytes, size_t count) {
+    if (int64_t(count) > kMaxArchiveSize - FPosition)
+        throw EPayloadBadSize(AtOffset(FPosition) + ": the archive passes its limit of " +
+                              std::to_string(kMaxArchiveSize) + " bytes");
+    while (count > 0) {
+        size_t taken;
+        bool headerComplete = false;
+        if (FDataLeft > 0) {
+            taken = static_cast<size_t>(std::min<int64_t>(FDataLeft, int64_t(count)));
+            FDataLeft -= int64_t(taken);
+        } else {
+            // The name's length comes first and tells the header's length.
+            const size_t headerSize =
+                FHeader.empty() ? 1 : kEntryHeaderSize + static_cast<uint8_t>(FHeader[0]);
+            taken = std::min(headerSize - FHeader.size(), count);
+            FHeader.append(reinterpret_cast<const char*>(bytes), taken);
+            headerComplete = FHeader.size() > 1 && FHeader.size() == headerSize;
+        }
+        bytes += taken;
+        count -= taken;
+        FPosition += int64_t(taken);
+        if (headerComplete)
+            ReadHeader();
+    }
+}
+
+// The header is complete in FHeader, and the entry's data begin at FPosition.
+void TArchiveIndexer::ReadHeader() {
+    const int64_t start = FPosition - int64_t(FHeader.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(FHeader.data());
+    const int nameLength = p[0];
+    TAttachedFile entry;
+    entry.Name.assign(FHeader, 1, static_cast<size_t>(nameLength));
+    if (const char* fault = EntryNameFault(entry.Name))
+        throw EPayloadBadName(AtOffset(start) + " " + Quoted(entry.Name) + ": " + fault);
+    std::memcpy(&entry.Date, p + 1 + nameLength, sizeof entry.Date);
+    entry.Size = ReadInt32(p + 1 + nameLength + 8);
+    if (entry.Size < 0)
+        throw EPayloadBadSize(AtOffset(start) + " " + Quoted(entry.Name) + ": negative size " +
+                              std::to_string(entry.Size));
+    // Add keeps the archive within its limit, so the offset has 32 bits.
+    entry.Offset = static_cast<int32_t>(FPosition);
+    FDataLeft = entry.Size;
+    FEntries.push_back(std::move(entry));
+    FHeader.clear();
+}
+
+std::vector<TAttachedFile> TArchiveIndexer::Finish() {
+    if (!FHeader.empty())
+        throw EPayloadTruncated(AtOffset(FPosition - int64_t(FHeader.size())) +
+                                ": its header runs past the end");
+    if (FDataLeft > 0) {
+        const TAttachedFile& last = FEntries.back();
+        throw EPayloadTruncated(
+            AtOffset(last.Offset - kEntryHeaderSize - int64_t(last.Name.size())) + " " +
+            Quoted(last.Name) + ": its data runs past the end");
+    }
+    return std::move(FEntries);
 }
 
 void TArchiveWriter::AddName(std::string_view name) {

@@ -49,18 +49,32 @@ constexpr int64_t kMaxArchiveSize = INT32_MAX;
 constexpr size_t kMaxNameLength = 255;
 constexpr int kEntryHeaderSize = 13; // besides the name
 
-// The guess of the inflated size handed to the inflater: five times the compressed size, kept
-// within the 32-bit limit that a large payload would pass.
-int32_t InflateEstimate(int32_t compressedSize);
-
 // What makes a name unfit for an entry, or null when it is fit. A fit name is a relative
 // Windows path: 1 to 255 bytes, components separated by single backslashes, no drive, no "."
 // or ".." component, no character that Windows refuses in a file name.
 const char* EntryNameFault(std::string_view name);
 
-// Indexes an inflated archive in one pass. A damaged archive raises EPayloadTruncated,
-// EPayloadBadSize or EPayloadBadName; nothing outside the given bytes is read.
-std::vector<TAttachedFile> IndexArchive(const uint8_t* data, int32_t size);
+// Indexes the inflated archive as its bytes arrive, in pieces of any size. A damaged archive
+// raises EPayloadTruncated, EPayloadBadSize or EPayloadBadName; nothing outside a piece is
+// read.
+class TArchiveIndexer {
+public:
+    void Add(const uint8_t* bytes, size_t count);
+    // The entries, once every byte has been added. Raises EPayloadTruncated when the bytes
+    // ended inside an entry.
+    std::vector<TAttachedFile> Finish();
+
+private:
+    void ReadHeader();
+
+    std::vector<TAttachedFile> FEntries;
+    // The header of the entry under way, as far as it has come.
+    std::string FHeader;
+    // The archive offset of the next byte.
+    int64_t FPosition = 0;
+    // Bytes of the last entry's data still to come.
+    int64_t FDataLeft = 0;
+};
 
 // Builds the archive's entries one at a time, refusing (EEntryRefused, naming the entry) what
 // the index would reject or the reader could not hold: an unfit name, two names equal without

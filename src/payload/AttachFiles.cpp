@@ -13,6 +13,9 @@ bool NameIsFullPath = false;
 
 namespace {
 
+// The pieces in which files are inflated and written.
+constexpr int32_t kPieceSize = 1 << 20;
+
 // Static initialisation runs on the thread that starts the process, before anything can ask.
 const DWORD MainThreadId = GetCurrentThreadId();
 
@@ -58,30 +61,35 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 } // namespace
 
-TAttachedFiles::TAttachedFiles() {
-    std::string_view payload = ProgramResource("FILES", "FILES");
-    Load(payload.data(), static_cast<int32_t>(payload.size()));
-}
+TAttachedFiles::TAttachedFiles(const TPrepareProgress& progress)
+    : TAttachedFiles(ProgramResource("FILES", "FILES"), progress, TArchiveIndexer()) {}
 
-TAttachedFiles::TAttachedFiles(const void* payload, int32_t size) {
-    Load(payload, size);
-}
+TAttachedFiles::TAttachedFiles(const void* payload, int64_t size, const TPrepareProgress& progress)
+    : TAttachedFiles(std::string_view(static_cast<const char*>(payload), size_t(size)), progress,
+                     TArchiveIndexer()) {}
 
-void TAttachedFiles::Load(const void* payload, int32_t size) {
-    InflateBuffer(payload, size, FData, FDataSize, InflateEstimate(size));
-    FEntries = IndexArchive(FData.get(), FDataSize);
-}
+// The indexer reads the archive as the one pass over the payload inflates it.
+TAttachedFiles::TAttachedFiles(std::string_view payload, const TPrepareProgress& progress,
+                               TArchiveIndexer&& indexer)
+    : FPayload(
+          payload.data(), int64_t(payload.size()),
+          [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); },
+          [&](int64_t done) {
+              if (progress)
+                  progress(done, int64_t(payload.size()));
+          }),
+      FEntries(indexer.Finish()) {}
 
 TAttachedFiles::~TAttachedFiles() {
     PublicFiles.Clear();
     for (auto& plan : FPlans)
         plan.clear();
-    FData.reset();
     FEntries.clear();
     DeleteTempLeftovers();
 }
 
-bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& target) const {
+bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& target,
+                                const TWriteProgress& progress) {
     // A target without an absolute folder (a data folder that could not be found) would land
     // in the current directory: it is a failed write.
     std::string folder = target.substr(0, target.rfind('\\') + 1);
@@ -90,12 +98,23 @@ bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& t
     ForceFolder(folder);
     TFileHandle file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    // A short write (a full disk) is a failed write.
-    if (!file.Valid() ||
-        !WriteFile(file.Get(), FData.get() + entry.Offset, DWORD(entry.Size), &written, nullptr) ||
-        written != DWORD(entry.Size))
+    if (!file.Valid())
         return false;
+    // Inflated and written a piece at a time, so that memory does not grow with the file.
+    const int32_t pieceSize = std::min(entry.Size, kPieceSize);
+    const std::unique_ptr<uint8_t[]> piece(new uint8_t[size_t(pieceSize)]);
+    for (int32_t done = 0; done < entry.Size;) {
+        const int32_t count = std::min(entry.Size - done, pieceSize);
+        FPayload.Read(int64_t{entry.Offset} + done, piece.get(), size_t(count));
+        DWORD written = 0;
+        // A short write (a full disk) is a failed write.
+        if (!WriteFile(file.Get(), piece.get(), DWORD(count), &written, nullptr) ||
+            written != DWORD(count))
+            return false;
+        done += count;
+        if (progress)
+            progress(done);
+    }
     // Set through the handle that wrote, which spares a second opening of the file: a time set
     // explicitly is not changed when the handle closes.
     SetLastWriteTime(file.Get(), entry.Date);
@@ -105,14 +124,14 @@ bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& t
 }
 
 bool TAttachedFiles::ExtractFile(const TAttachedFile* entry, const std::string& name,
-                                 const std::string& target) const {
+                                 const std::string& target, const TWriteProgress& progress) {
     for (auto it = FEntries.rbegin(); !entry && it != FEntries.rend(); ++it)
         if (TextsEqual(it->Name, name))
             entry = &*it;
     for (;;) {
         bool written = false;
         try {
-            written = entry && WriteEntry(*entry, target);
+            written = entry && WriteEntry(*entry, target, progress);
         } catch (const std::exception&) {
             // Whatever fails while the file is made or logged leaves it not written.
         }

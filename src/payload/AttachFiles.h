@@ -1,6 +1,6 @@
-// The payload reader: the inflated payload archive held in memory with the index of its
-// entries, the installation plan (the files to extract, one list per component) and the
-// public files planned; it writes single entries out as files.
+// The payload reader: the index of the payload archive's entries, the installation plan (the
+// files to extract, one list per component) and the public files planned; it writes single
+// entries out as files, inflating them from the compressed payload as it goes.
 #pragma once
 
 #include "framework/MessageDialog.h"
@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int kComponentCount = 6;
@@ -26,21 +28,27 @@ struct TFileToInstall {
 
 class TAttachedFiles {
 public:
-    // Inflates and indexes the executable's "FILES" resource. A missing resource or a damaged
-    // payload raises an exception whose class names the fault.
-    TAttachedFiles();
-    // The same for a payload given as its compressed bytes.
-    TAttachedFiles(const void* payload, int32_t size);
+    // Told the compressed bytes of the payload inflated so far, and all of them.
+    using TPrepareProgress = std::function<void(int64_t done, int64_t total)>;
+    // Told the bytes of a file written so far, again from 0 when it is written again.
+    using TWriteProgress = std::function<void(int64_t written)>;
+
+    // Inflates the executable's "FILES" resource once, checking it whole, and indexes it. A
+    // missing resource or a damaged payload raises an exception whose class names the fault.
+    explicit TAttachedFiles(const TPrepareProgress& progress = {});
+    // The same for a payload given as its compressed bytes, which outlive the reader.
+    TAttachedFiles(const void* payload, int64_t size, const TPrepareProgress& progress = {});
     TAttachedFiles(const TAttachedFiles&) = delete;
     TAttachedFiles& operator=(const TAttachedFiles&) = delete;
     // Releases everything, then deletes the setup's leftover temporary files.
     ~TAttachedFiles();
 
-    // Writes an entry (or, when entry is null, the last entry called name) to target, with the
-    // entry's date as its last-write time. A failure asks the user: Abort returns false,
-    // Ignore true, Retry tries again. Main thread or extraction thread.
-    bool ExtractFile(const TAttachedFile* entry, const std::string& name,
-                     const std::string& target) const;
+    // Writes an entry (or, when entry is null, the last entry called name) to target in pieces,
+    // with the entry's date as its last-write time. A failure asks the user: Abort returns
+    // false, Ignore true, Retry writes the file again from its start. Main thread or extraction
+    // thread, one at a time.
+    bool ExtractFile(const TAttachedFile* entry, const std::string& name, const std::string& target,
+                     const TWriteProgress& progress = {});
     // The space that the names and name prefixes of fileList (one per line) take on the volume
     // of destDir, each entry rounded up to whole clusters.
     int64_t ComponentSize(const std::string& fileList, const std::string& destDir) const;
@@ -65,14 +73,15 @@ public:
     bool OverwriteAlways = false;
 
 private:
-    void Load(const void* payload, int32_t size);
-    bool WriteEntry(const TAttachedFile& entry, const std::string& target) const;
+    TAttachedFiles(std::string_view payload, const TPrepareProgress& progress,
+                   TArchiveIndexer&& indexer);
+    bool WriteEntry(const TAttachedFile& entry, const std::string& target,
+                    const TWriteProgress& progress);
     // Plans one entry; publicFolder is the all-users public data folder, whose files are listed.
     bool PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
                    TInstallMode mode, TInstallMode requested, const std::string& publicFolder);
 
-    TInflatedBlock FData;
-    int32_t FDataSize = 0;
+    TIndexedZStream FPayload;
     std::vector<TAttachedFile> FEntries;
     std::array<std::vector<TFileToInstall>, kComponentCount> FPlans;
 };

@@ -9,12 +9,23 @@
 
 namespace {
 
+// Writes a planned file, moving the progress as its pieces are written. A file written again
+// after a failure counts once, and an ignored one counts whole.
 bool ExtractPlanned(const TFileToInstall& file) {
     // A file planned while logging was suspended is extracted with logging suspended again.
     std::optional<TLoggingSuspended> quiet;
     if (!file.Logged)
         quiet.emplace();
-    return AttachedFiles->ExtractFile(file.Entry, "", file.Target);
+    int64_t counted = 0;
+    const bool goOn = AttachedFiles->ExtractFile(file.Entry, "", file.Target, [&](int64_t written) {
+        if (written > counted) {
+            InstallStatus.AddProgress(int32_t(written - counted));
+            counted = written;
+        }
+    });
+    if (goOn)
+        InstallStatus.AddProgress(int32_t(file.Entry->Size - counted));
+    return goOn;
 }
 
 // What the handler of a window would show for a failure that ended the extraction.
@@ -77,7 +88,6 @@ void TInstallThread::Execute() {
                 InstallStatus.Finish(tsFailed);
                 return;
             }
-            InstallStatus.AddProgress(file.Entry->Size);
             if (!InstallStatus.GoOn())
                 return; // asked to stop: the request stays
         }

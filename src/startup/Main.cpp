@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/SystemLibrary.h"
 #include "payload/AttachFiles.h"
+#include "startup/Preparation.h"
 #include "utils/InstUtils.h"
 #include "wizard/MainDlg.h"
 
@@ -47,11 +48,13 @@ int Run() {
                     MB_OK | MB_ICONWARNING);
         return 0;
     }
+    // The payload is read and checked while the application is set up.
+    TPreparation preparation;
     Application.Initialize();
     RegisterControlClasses();
     Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
     Application.SetTitle("Corvella Word Processor - Setup");
-    AttachedFiles = std::make_unique<TAttachedFiles>();
+    AttachedFiles = preparation.Wait(/*mayShowWindow=*/true);
     {
         TMainDlgForm wizard;
         wizard.ShowModal();

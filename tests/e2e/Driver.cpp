@@ -131,6 +131,19 @@ HWND TProcess::WaitForWindow(const std::string& caption, std::chrono::millisecon
     return found;
 }
 
+HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND w : Windows())
+                if (WindowText(w) == kCaption && FindChild(w, "Button", "&Next >"))
+                    found = w;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
 std::string WindowText(HWND window) {
     char text[4096];
     // WM_GETTEXT reads other programs' controls too.

@@ -12,6 +12,9 @@
 
 using namespace std::chrono_literals;
 
+// The title of the setup's windows: the wizard's, and the preparation window's before it.
+inline const char kCaption[] = "Corvella Word Processor - Setup";
+
 // Runs an action when it goes: undoes what a scenario made, also when it stops half-way.
 class TCleanup {
 public:
@@ -48,6 +51,9 @@ public:
     std::vector<HWND> Windows() const;
     // The first visible top-level window of the program with this caption, waiting for it.
     HWND WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout = 20s) const;
+    // The wizard, waiting for it: the window of the setup's title with a Next button, which the
+    // preparation window shown before it has not.
+    HWND WaitForWizard(std::chrono::milliseconds timeout = 20s) const;
 
 private:
     PROCESS_INFORMATION FInfo = {};

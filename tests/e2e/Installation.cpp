@@ -53,10 +53,10 @@ bool WordProcessorRuns() {
 const std::vector<TPayloadFile>& PayloadFiles() {
     static const std::vector<TPayloadFile> files = [] {
         std::string archive = Inflate(ShippedPayload());
+        TArchiveIndexer indexer;
+        indexer.Add(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
         std::vector<TPayloadFile> read;
-        for (const TAttachedFile& entry :
-             IndexArchive(reinterpret_cast<const uint8_t*>(archive.data()),
-                          static_cast<int32_t>(archive.size())))
+        for (const TAttachedFile& entry : indexer.Finish())
             read.push_back({entry.Name, entry.Date,
                             archive.substr(static_cast<size_t>(entry.Offset),
                                            static_cast<size_t>(entry.Size))});

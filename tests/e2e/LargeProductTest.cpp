@@ -31,7 +31,7 @@ protected:
     // as soon as it shows.
     HWND InstallAndCancel() {
         FSetup = std::make_unique<TProcess>(FExe, "");
-        FWindow = FSetup->WaitForWindow(kCaption, 60s);
+        FWindow = FSetup->WaitForWizard(60s);
         EXPECT_NE(FWindow, nullptr) << WindowCaptions();
         NextUntil("Ready to Install");
         Click(Button("&Next >"));

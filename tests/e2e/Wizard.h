@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 
-inline const char kCaption[] = "Corvella Word Processor - Setup";
 inline const char kProductKey[] = "Software\\Corvella Word Processor";
 inline const char kInstallKey[] = "Software\\Corvella Word Processor\\Install";
 inline const char kQuitText[] =
@@ -46,7 +45,7 @@ protected:
     void Start(const std::string& arguments = "", const std::string& exe = "") {
         FSetup = std::make_unique<TProcess>(
             exe.empty() ? BuildPath("src\\startup\\setup.exe") : exe, arguments);
-        FWindow = FSetup->WaitForWindow(kCaption);
+        FWindow = FSetup->WaitForWizard();
         ASSERT_NE(FWindow, nullptr)
             << "the wizard did not appear; the program shows: " << WindowCaptions();
     }

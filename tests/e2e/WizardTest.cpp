@@ -98,7 +98,7 @@ TEST_F(Wizard, PlantedLibrariesBesideTheProgramAreNeverLoaded) {
     ASSERT_TRUE(CopyFileA(BuildPath("src\\startup\\setup.exe").c_str(),
                           (folder + "\\setup.exe").c_str(), FALSE));
     FSetup = std::make_unique<TProcess>(folder + "\\setup.exe", "", std::vector{overrides});
-    FWindow = FSetup->WaitForWindow(kCaption);
+    FWindow = FSetup->WaitForWizard();
     ASSERT_NE(FWindow, nullptr);
     Press("&Next >");
     ASSERT_TRUE(OnPage("License Agreement"));

@@ -1,19 +1,28 @@
-// IndexArchive on any bytes: it refuses a damaged archive with one of its exceptions, and the
-// entries of an archive it accepts, written again by the archive writer, give back exactly the
-// bytes it read.
+// The archive indexer on any bytes, handed over in pieces whose sizes the first byte picks: it
+// refuses a damaged archive with one of its exceptions, and the entries of an archive it
+// accepts, written again by the archive writer, give back exactly the bytes it read.
 #include "payload/Archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > INT32_MAX)
+    if (size == 0)
         return 0;
-    // A block of exactly the input's size, so that the sanitizer sees any read past its end.
-    std::vector<uint8_t> archive(data, data + size);
+    const size_t pieceSize = size_t{data[0]} + 1;
+    ++data;
+    --size;
+    const std::vector<uint8_t> archive(data, data + size);
     std::vector<TAttachedFile> entries;
     try {
-        entries = IndexArchive(archive.data(), static_cast<int32_t>(size));
+        TArchiveIndexer indexer;
+        // Each piece in a block of exactly its size, so that the sanitizer sees any read past it.
+        for (size_t at = 0; at < size; at += pieceSize) {
+            const std::vector<uint8_t> piece(data + at, data + std::min(size, at + pieceSize));
+            indexer.Add(piece.data(), piece.size());
+        }
+        entries = indexer.Finish();
     } catch (const EPayloadTruncated&) {
         return 0;
     } catch (const EPayloadBadSize&) {

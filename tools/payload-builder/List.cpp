@@ -37,18 +37,18 @@ void ListPayload(const std::filesystem::path& path) {
     auto payload = Payload(file);
     if (payload.size() > INT32_MAX)
         throw EStreamError("The payload is larger than 2 GiB");
-    auto compressedSize = static_cast<int32_t>(payload.size());
-    TInflatedBlock archive;
-    int32_t archiveSize = 0;
-    InflateBuffer(payload.data(), compressedSize, archive, archiveSize,
-                  InflateEstimate(compressedSize));
-    auto entries = IndexArchive(archive.get(), archiveSize);
+    TArchiveIndexer indexer;
+    const TIndexedZStream archive(
+        payload.data(), int64_t(payload.size()),
+        [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); }, [](int64_t) {});
+    const auto entries = indexer.Finish();
 
     int64_t dataSize = 0;
     for (const TAttachedFile& entry : entries) {
         std::printf("%10d  %s  %s\n", entry.Size, DateText(entry.Date).c_str(), entry.Name.c_str());
         dataSize += entry.Size;
     }
-    std::printf("%zu entries, %lld bytes of data, %d bytes inflated, %d bytes compressed\n",
-                entries.size(), static_cast<long long>(dataSize), archiveSize, compressedSize);
+    std::printf("%zu entries, %lld bytes of data, %lld bytes inflated, %zu bytes compressed\n",
+                entries.size(), static_cast<long long>(dataSize),
+                static_cast<long long>(archive.Size()), payload.size());
 }

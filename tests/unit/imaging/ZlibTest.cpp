@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,11 +22,13 @@ TBytes SampleData(size_t size) {
     return data;
 }
 
-TBytes Inflate(const TBytes& packed, int32_t estimate) {
-    TInflatedBlock block;
-    int32_t size = -1;
-    InflateBuffer(packed.data(), static_cast<int32_t>(packed.size()), block, size, estimate);
-    return TBytes(block.get(), block.get() + size);
+// zlib's own one-call compression at the given level (0 stores the data).
+TBytes Compress(const TBytes& data, int level) {
+    uLongf size = compressBound(uLong(data.size()));
+    TBytes packed(size);
+    compress2(packed.data(), &size, data.data(), uLong(data.size()), level);
+    packed.resize(size);
+    return packed;
 }
 
 TBytes ReadAll(TStream& stream, int32_t count) {
@@ -40,45 +44,91 @@ TBytes Slice(const TBytes& bytes, size_t from, size_t count) {
 
 } // namespace
 
-TEST(InflateBuffer, GivesTheSameBytesWhateverTheEstimate) {
-    const TBytes data = SampleData(20000);
-    const TBytes packed = Deflate(data);
-    ASSERT_LT(packed.size() * 3, data.size());
-    struct Case {
-        const char* what;
-        int32_t estimate;
-    } cases[] = {
-        {"no guess: grows one step at a time", 0},
-        {"too small", 1},
-        {"negative, taken as no guess", -7},
-        {"exact", static_cast<int32_t>(data.size())},
-        {"too large: shrunk to the result", static_cast<int32_t>(data.size() * 5)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Inflate(packed, c.estimate), data);
+// The one pass hands over every inflated byte in order and reports the compressed bytes taken,
+// up to all of them.
+TEST(IndexedZStream, ScanHandsOverTheInflatedBytesAndItsProgress) {
+    const TBytes data = SampleData(1000000);
+    const TBytes packed = Compress(data, 1);
+    TBytes scanned;
+    std::vector<int64_t> progress;
+    TIndexedZStream z(
+        packed.data(), int64_t(packed.size()),
+        [&](const uint8_t* bytes, size_t count) {
+            scanned.insert(scanned.end(), bytes, bytes + count);
+        },
+        [&](int64_t consumed) { progress.push_back(consumed); });
+    EXPECT_EQ(scanned, data);
+    EXPECT_EQ(z.Size(), int64_t(data.size()));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    ASSERT_GT(progress.size(), 2u);
+    EXPECT_EQ(progress.back(), int64_t(packed.size()));
+}
+
+// Reads anywhere, in any order, give the stream's bytes: forward within a gap, across restart
+// points and back. Stored blocks restart on whole bytes, compressed ones mostly within a byte.
+// The stream is long enough for the restart points to be thinned out more than once.
+TEST(IndexedZStream, ReadsAnyBytesInAnyOrder) {
+    const TBytes data = SampleData(40u << 20);
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        const TBytes packed = Compress(data, level);
+        TIndexedZStream z(
+            packed.data(), int64_t(packed.size()), [](const uint8_t*, size_t) {}, [](int64_t) {});
+        EXPECT_GE(z.RestartPointCount(), TIndexedZStream::kMaxRestartPoints / 2);
+        EXPECT_LE(z.RestartPointCount(), TIndexedZStream::kMaxRestartPoints);
+        const size_t end = data.size();
+        struct Read {
+            size_t offset, count;
+        } reads[] = {
+            {0, 10},
+            {10, 5000},
+            {6000, 1},
+            {end - 3, 3},
+            {end - 1, 1},
+            {3, 70000},
+            {end / 2, 3 << 20},
+            {end / 3, 100},
+            {end / 3 + 200, 100},
+            {end / 3 + (5 << 20), 4096},
+            {1 << 20, 1 << 20},
+            {end, 0},
+            {0, end},
+        };
+        for (const Read& r : reads) {
+            SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.count));
+            TBytes got(r.count + 1, 0xEE);
+            z.Read(int64_t(r.offset), got.data(), r.count);
+            EXPECT_EQ(got.back(), 0xEE) << "nothing written past the count";
+            got.pop_back();
+            EXPECT_TRUE(got == Slice(data, r.offset, r.count));
+        }
     }
 }
 
-TEST(InflateBuffer, AStreamOfNothingGivesANullBlock) {
-    const TBytes packed = Deflate({});
-    for (int32_t estimate : {0, 100}) {
-        TInflatedBlock block(static_cast<uint8_t*>(std::malloc(1)));
-        int32_t size = -1;
-        InflateBuffer(packed.data(), static_cast<int32_t>(packed.size()), block, size, estimate);
-        EXPECT_EQ(size, 0);
-        EXPECT_EQ(block.get(), nullptr);
-    }
+TEST(IndexedZStream, RefusesReadsOutsideTheStream) {
+    const TBytes packed = Compress(SampleData(1000), 6);
+    TIndexedZStream z(
+        packed.data(), int64_t(packed.size()), [](const uint8_t*, size_t) {}, [](int64_t) {});
+    uint8_t byte;
+    EXPECT_THROW(z.Read(1000, &byte, 1), EZlibTruncated);
+    EXPECT_THROW(z.Read(-1, &byte, 1), EZlibTruncated);
+    EXPECT_THROW(z.Read(999, &byte, 2), EZlibTruncated);
+    z.Read(999, &byte, 1);
+    EXPECT_EQ(byte, SampleData(1000).back());
 }
 
-TEST(InflateBuffer, RefusesBadDataAndLeavesTheOutputAlone) {
-    const TBytes good = Deflate(SampleData(3000));
+TEST(IndexedZStream, RefusesADamagedStream) {
+    const TBytes good = Compress(SampleData(300000), 9);
     TBytes badHeader = good;
     badHeader[0] ^= 0xFF;
     TBytes badCheck = good;
     badCheck.back() ^= 1;
+    TBytes badData = good;
+    badData[good.size() / 2] ^= 0x55;
     TBytes trailing = good;
     trailing.push_back(0);
+    // The header asks for a preset dictionary, which a payload never has.
+    TBytes dictionary = {0x78, 0xBB, 0, 0, 0, 1, 3, 0};
     struct Case {
         const char* what;
         TBytes input;
@@ -86,25 +136,23 @@ TEST(InflateBuffer, RefusesBadDataAndLeavesTheOutputAlone) {
     } cases[] = {
         {"empty", {}, "EZlibTruncated"},
         {"cut short", Slice(good, 0, good.size() - 9), "EZlibTruncated"},
+        {"cut at the end of its data", Slice(good, 0, good.size() - 4), "EZlibTruncated"},
         {"header only", Slice(good, 0, 2), "EZlibTruncated"},
         {"damaged header", badHeader, "EZlibDataError"},
+        {"damaged data", badData, "EZlibDataError"},
         {"wrong check value", badCheck, "EZlibDataError"},
+        {"a preset dictionary", dictionary, "EZlibDataError"},
         {"bytes after the end", trailing, "EZlibTrailingData"},
     };
     for (const Case& c : cases) {
-        for (int32_t estimate : {0, 100000}) {
-            SCOPED_TRACE(std::string(c.what) + ", estimate " + std::to_string(estimate));
-            TInflatedBlock block;
-            int32_t size = -1;
-            try {
-                InflateBuffer(c.input.data(), static_cast<int32_t>(c.input.size()), block, size,
-                              estimate);
-                ADD_FAILURE() << "accepted";
-            } catch (const Exception& e) {
-                EXPECT_STREQ(e.ClassName(), c.className);
-            }
-            EXPECT_EQ(block.get(), nullptr);
-            EXPECT_EQ(size, -1);
+        SCOPED_TRACE(c.what);
+        try {
+            TIndexedZStream z(
+                c.input.data(), int64_t(c.input.size()), [](const uint8_t*, size_t) {},
+                [](int64_t) {});
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.ClassName(), c.className);
         }
     }
 }

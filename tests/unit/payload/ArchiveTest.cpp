@@ -30,11 +30,16 @@ std::string RawEntry(std::string_view name, int32_t size, std::string_view data)
     return bytes + std::string(data);
 }
 
-// Indexes exactly the given bytes, in a block of their own size so that the sanitizer
-// catches any read past the end.
-std::vector<TAttachedFile> Index(const std::string& bytes) {
-    std::vector<uint8_t> block(bytes.begin(), bytes.end());
-    return IndexArchive(block.data(), static_cast<int32_t>(block.size()));
+// Indexes exactly the given bytes, handed over in pieces of the given size, each in a block of
+// its own so that the sanitizer catches any read past a piece.
+std::vector<TAttachedFile> Index(const std::string& bytes, size_t pieceSize = SIZE_MAX) {
+    TArchiveIndexer indexer;
+    for (size_t at = 0; at < bytes.size(); at += pieceSize) {
+        const std::string piece = bytes.substr(at, pieceSize);
+        const std::vector<uint8_t> block(piece.begin(), piece.end());
+        indexer.Add(block.data(), block.size());
+    }
+    return indexer.Finish();
 }
 
 } // namespace
@@ -43,7 +48,9 @@ TEST(ArchiveIndex, ReadsEveryEntryUpToTheEnd) {
     auto bytes = Archive({{"cwp.exe", "MZ-program"},
                           {"userdicen.tlx", ""},
                           {"Templates\\Letters\\Letter 1.rtf", "{\\rtf1}"}});
-    auto entries = IndexArchive(bytes.data(), static_cast<int32_t>(bytes.size()));
+    TArchiveIndexer indexer;
+    indexer.Add(bytes.data(), bytes.size());
+    auto entries = indexer.Finish();
 
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Name, "cwp.exe");
@@ -62,7 +69,26 @@ TEST(ArchiveIndex, ReadsEveryEntryUpToTheEnd) {
 }
 
 TEST(ArchiveIndex, AnEmptyArchiveHasNoEntries) {
-    EXPECT_TRUE(IndexArchive(nullptr, 0).empty());
+    EXPECT_TRUE(TArchiveIndexer().Finish().empty());
+}
+
+// The bytes arrive as the inflater hands them over: any cut, even inside a header, gives the
+// same entries.
+TEST(ArchiveIndex, PiecesOfAnySizeGiveTheSameEntries) {
+    const auto bytes = Archive({{"cwp.exe", "MZ-program"},
+                                {"userdicen.tlx", ""},
+                                {"Templates\\Letters\\Letter 1.rtf", "{\\rtf1}"}});
+    const std::string archive(bytes.begin(), bytes.end());
+    const auto whole = Index(archive);
+    for (size_t piece : {1u, 2u, 13u, 21u}) {
+        const auto pieces = Index(archive, piece);
+        ASSERT_EQ(pieces.size(), whole.size()) << piece;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].Name, whole[i].Name) << piece;
+            EXPECT_EQ(pieces[i].Size, whole[i].Size) << piece;
+            EXPECT_EQ(pieces[i].Offset, whole[i].Offset) << piece;
+        }
+    }
 }
 
 TEST(ArchiveIndex, CopiesTheDateBytesUnchanged) {
@@ -98,13 +124,28 @@ TEST(ArchiveIndex, RefusesADamagedArchiveNamingTheFault) {
         {"trailing backslash", RawEntry("Templates\\", 0, ""), "EPayloadBadName"},
     };
     for (const Case& c : cases) {
-        try {
-            Index(c.bytes);
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.ClassName(), c.className) << c.what << ": " << e.Message();
+        for (size_t piece : {size_t{1}, SIZE_MAX}) {
+            try {
+                Index(c.bytes, piece);
+                ADD_FAILURE() << c.what << ": accepted";
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.ClassName(), c.className) << c.what << ": " << e.Message();
+            }
         }
     }
+}
+
+TEST(ArchiveIndex, RefusesAnArchiveOverItsLimit) {
+    TArchiveIndexer indexer;
+    const std::string entry = RawEntry("big.dat", INT32_MAX - 20, "");
+    indexer.Add(reinterpret_cast<const uint8_t*>(entry.data()), entry.size());
+    // Whatever the bytes, only the count matters once the data run.
+    static const std::vector<uint8_t> zeros(1 << 20);
+    int64_t added = int64_t(entry.size());
+    for (; added + int64_t(zeros.size()) <= kMaxArchiveSize; added += int64_t(zeros.size()))
+        indexer.Add(zeros.data(), zeros.size());
+    indexer.Add(zeros.data(), size_t(kMaxArchiveSize - added));
+    EXPECT_THROW(indexer.Add(zeros.data(), 1), EPayloadBadSize);
 }
 
 TEST(EntryName, AcceptsRelativeWindowsPaths) {
@@ -186,11 +227,4 @@ TEST(ArchiveWriter, RefusesWhatTheReaderCouldNotHoldNamingTheEntry) {
               0u);
     EXPECT_EQ(refusal("z.dat", 100 - 13 - 5), "accepted");
     EXPECT_EQ(writer.ArchiveSize(), kMaxArchiveSize);
-}
-
-TEST(ArchiveIndex, GuessesFiveTimesTheCompressedSizeWithinTheLimit) {
-    EXPECT_EQ(InflateEstimate(1000), 5000);
-    EXPECT_EQ(InflateEstimate(429496729), 2147483645);
-    EXPECT_EQ(InflateEstimate(429496730), INT32_MAX);
-    EXPECT_EQ(InflateEstimate(INT32_MAX), INT32_MAX);
 }

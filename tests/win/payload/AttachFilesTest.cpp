@@ -78,7 +78,7 @@ TEST(AttachedFiles, RefusesADamagedPayloadNamingTheFault) {
     };
     for (const Case& c : cases) {
         try {
-            TAttachedFiles reader(c.payload.data(), int32_t(c.payload.size()));
+            TAttachedFiles reader(c.payload.data(), int64_t(c.payload.size()));
             ADD_FAILURE() << c.className << ": accepted";
         } catch (const std::exception& e) {
             EXPECT_STREQ(ExceptionClassName(e), c.className);
@@ -112,7 +112,7 @@ TEST(AttachedFiles, ExtractsByNameTheLastEntryOfThatNameAndEmptyFiles) {
     // Two entries that differ only in case: only a hand-made archive has them.
     auto payload = Compressed(ArchiveOf({{"License.txt", "first"}, {"userdicen.tlx", ""}}) +
                               ArchiveOf({{"LICENSE.TXT", "second"}}));
-    TAttachedFiles reader(payload.data(), int32_t(payload.size()));
+    TAttachedFiles reader(payload.data(), int64_t(payload.size()));
 
     ASSERT_TRUE(reader.ExtractFile(nullptr, "license.txt", scratch.Path() + "l.txt"));
     EXPECT_EQ(ReadTestFile(scratch.Path() + "l.txt"), "second");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -203,6 +204,43 @@ TEST_F(InstallThread, TheCloseQueryLetsTheFileUnderWayCompleteThenStopsOrGoesOn)
         pipe.Reset();
         RemoveUnixEntry(pipeName);
     }
+}
+
+// A large file is written in pieces, and the progress moves as each is written, long before
+// the file is whole. The named pipe lets the test watch between pieces.
+TEST_F(InstallThread, TheProgressMovesAsTheFilesPiecesAreWritten) {
+    std::string big(3u << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 / 5);
+    TScratchFolder scratch;
+    AttachedFiles = ReaderOf({{"big.dat", big}});
+    const std::string pipeName = scratch.Path() + "big.dat";
+    ASSERT_TRUE(MakeUnixFifo(pipeName));
+    PlanAs("big.dat", pipeName, 0, true);
+
+    TInstallThread thread;
+    TFileHandle pipe(CreateFileA(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(pipe.Valid());
+    std::string received;
+    std::vector<int32_t> seen;
+    char buffer[65536];
+    DWORD read = 0;
+    while (received.size() < big.size() &&
+           ReadFile(pipe.Get(), buffer, sizeof buffer, &read, nullptr)) {
+        received.append(buffer, read);
+        seen.push_back(InstallStatus.Progress());
+    }
+    EXPECT_TRUE(received == big);
+    EXPECT_EQ(RelayUntilEnd(), tsDone);
+    EXPECT_EQ(InstallStatus.Progress(), int32_t(big.size()));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](int32_t p) {
+        return p > 0 && p < int32_t(big.size());
+    })) << "the progress moved only when the file was whole";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    pipe.Reset();
+    RemoveUnixEntry(pipeName);
 }
 
 // The program's end, when nobody relays any more: the question is withdrawn unseen and the

@@ -2,6 +2,8 @@
 
 #include "utils/InstUtils.h"
 
+#include <list>
+
 const double kLicenseDate = EncodeOleDate({2012, 2, 26, 12, 59, 2});
 
 std::string ArchiveOf(const std::vector<TTestEntry>& entries) {
@@ -24,8 +26,11 @@ std::vector<uint8_t> Compressed(const std::string& archive) {
 }
 
 std::unique_ptr<TAttachedFiles> ReaderOf(const std::vector<TTestEntry>& entries) {
-    auto payload = Compressed(ArchiveOf(entries));
-    return std::make_unique<TAttachedFiles>(payload.data(), int32_t(payload.size()));
+    // The reader inflates from the compressed bytes whenever it writes a file, so they stay for
+    // the life of the tests, as a setup's resource stays for the life of the setup.
+    static std::list<std::vector<uint8_t>> payloads;
+    const auto& payload = payloads.emplace_back(Compressed(ArchiveOf(entries)));
+    return std::make_unique<TAttachedFiles>(payload.data(), int64_t(payload.size()));
 }
 
 std::string CannotCreate(const std::string& target) {

@@ -20,6 +20,7 @@ struct TTestEntry {
 std::string ArchiveOf(const std::vector<TTestEntry>& entries);
 // The archive as the payload carries it: zlib-compressed.
 std::vector<uint8_t> Compressed(const std::string& archive);
+// A reader of the entries' payload, which lives as long as the tests.
 std::unique_ptr<TAttachedFiles> ReaderOf(const std::vector<TTestEntry>& entries);
 
 // The question a target that cannot be written gets.
