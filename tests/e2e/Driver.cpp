@@ -309,6 +309,12 @@ std::vector<std::string> Items(HWND control, UINT count, UINT length, UINT text)
 
 } // namespace
 
+int32_t RootClusterSize(const std::string& root) {
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters, clusters;
+    GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
+    return static_cast<int32_t>(sectorsPerCluster * bytesPerSector);
+}
+
 std::vector<std::string> ListBoxItems(HWND list) {
     return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
 }

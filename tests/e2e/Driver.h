@@ -90,6 +90,9 @@ std::vector<COLORREF> ScreenPixels(const RECT& r);
 // Waits until two pictures of the window taken a little apart are the same: it has painted.
 bool WaitUntilPainted(HWND window);
 
+// The cluster size of the volume of a drive root ("C:\\").
+int32_t RootClusterSize(const std::string& root);
+
 // The rows of another program's list box and the items of its combo box.
 std::vector<std::string> ListBoxItems(HWND list);
 std::vector<std::string> ComboBoxItems(HWND combo);

@@ -1,8 +1,10 @@
-// A product of a few hundred MB, packed by the payload builder into a setup of its own: the quit
-// question holds the extraction while it is open, No lets it go on, Abort stops it after the
-// file under way, which is written whole before the program ends.
+// Products of a few hundred MB and more, packed by the payload builder into setups of their
+// own. The quit question holds the extraction while it is open, No lets it go on, Abort stops
+// it after the file under way, which is written whole before the program ends; the setup of a
+// product of a gibibyte starts.
 #include "LargeProduct.h"
 #include "Installation.h"
+#include "utils/Sizes.h"
 
 #include <shlobj.h>
 
@@ -88,6 +90,27 @@ TEST_F(LargeProduct, QuitQuestionHoldsTheExtractionAndAbortEndsAfterTheFileUnder
     EXPECT_FALSE(FileExists(licence));
     EXPECT_FALSE(FileExists(ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\Public\\Basic.asn"));
     RecordProperty("AbortWhileTheProgramWasWritten", underWay ? "yes" : "no");
+}
+
+// The setup of a product of a gibibyte starts, its payload mapped from the file, and the wizard
+// shows the space that the whole product needs.
+TEST_F(LargeProduct, SetupOfAGibibyteStarts) {
+    const TLargeFile program = {"cwp.exe", 1u << 30, 0xD1B54A32D192ED03, kProgram.Date};
+    ASSERT_NO_FATAL_FAILURE(WriteSetup({program}));
+    FSetup = std::make_unique<TProcess>(FExe, "");
+    FWindow = FSetup->WaitForWizard(120s);
+    ASSERT_NE(FWindow, nullptr) << WindowCaptions();
+    NextUntil("Select Components");
+    const int32_t cluster = RootClusterSize("C:\\");
+    int64_t required = RoundToClusters(int64_t{program.Size}, cluster);
+    for (const char* name : {"License.txt", "Basic.asn"})
+        required += RoundToClusters(int64_t(PayloadFile(name).Data.size()), cluster);
+    EXPECT_TRUE(Contains(StaticTexts(FWindow), FormatSize(required))) << FormatSize(required);
+    Press("Cancel");
+    HWND question = WaitForDialog("Confirm");
+    ASSERT_NE(question, nullptr);
+    Click(FindChild(question, "Button", "&Abort"));
+    EXPECT_EQ(FSetup->WaitForExit(), 0u);
 }
 
 } // namespace
