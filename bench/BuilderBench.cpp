@@ -4,10 +4,7 @@
 // the time and the peak memory (the largest resident set) of each run, for the optimised builder
 // of this tree and for the host tree's, which runs under the sanitizers, with the product's and
 // the setup's sizes. Figure to reach: seconds, and memory far below the product's size.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "Process.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -47,30 +42,15 @@ void WriteProduct(const fs::path& folder, bool compressible) {
 
 // Runs the builder with its output dropped; false when it fails.
 bool Pack(const std::string& builder, const fs::path& folder, double& seconds, long& peakKb) {
-    std::vector<std::string> args = {builder,
-                                     "setup",
-                                     "--stub",
-                                     CORVELLA_STUB,
-                                     (folder / "manifest.txt").string(),
-                                     folder.string(),
-                                     (folder / "setup.exe").string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t child;
-    int status = 0;
     rusage usage{};
-    bool ran = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-               wait4(child, &status, 0, &usage) == child;
-    posix_spawn_file_actions_destroy(&actions);
+    int code =
+        RunQuietly({builder, "setup", "--stub", CORVELLA_STUB, (folder / "manifest.txt").string(),
+                    folder.string(), (folder / "setup.exe").string()},
+                   &usage);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peakKb = usage.ru_maxrss;
-    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return code == 0;
 }
 
 } // namespace

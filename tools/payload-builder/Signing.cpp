@@ -1,15 +1,12 @@
 #include "Signing.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "Process.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,24 +33,6 @@ void CheckReadable(const fs::path& file, const char* what) {
         throw ESignError("Cannot read the " + std::string(what) + " \"" + file.string() + "\"");
 }
 
-// Runs the program with its standard output dropped; its exit code, or -1.
-int Run(const fs::path& program, std::vector<std::string> args) {
-    args.insert(args.begin(), program.string());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child;
-    int status = 0;
-    bool ran = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-               waitpid(child, &status, 0) == child;
-    posix_spawn_file_actions_destroy(&actions);
-    return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 void CheckSigning(const TSigning& signing) {
@@ -77,7 +56,8 @@ void SignSetup(const TSigning& signing, const fs::path& from, const fs::path& to
     if (!signing.TimestampUrl.empty())
         args.insert(args.end(), {"-ts", signing.TimestampUrl});
     args.insert(args.end(), {"-in", from.string(), "-out", to.string()});
-    if (int code = Run(FindOsslsigncode(), args))
+    args.insert(args.begin(), FindOsslsigncode().string());
+    if (int code = RunQuietly(args))
         throw ESignError("osslsigncode could not sign the setup (exit code " +
                          std::to_string(code) + ")");
 }
