@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             file.Commit();
         }
         const std::vector<uint8_t> setup = ReadFileBytes(output);
+        std::filesystem::remove(output);
         auto found = FindPeResource(setup, "FILES", "FILES");
         if (!found || !std::equal(found->begin(), found->end(), payload.begin(), payload.end()))
             __builtin_trap();
