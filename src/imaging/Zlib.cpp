@@ -32,6 +32,7 @@ TIndexedZStream::TIndexedZStream(const void* data, int64_t size, const TSink& si
 void TIndexedZStream::Scan(const TSink& sink, const TProgress& progress) {
     if (FDataSize <= 0)
         throw EZlibTruncated();
+    // zlib takes its input in 32-bit counts; no 32-bit process holds more anyway.
     if (FDataSize > UINT32_MAX)
         throw EOutOfMemory();
     const auto piece = std::make_unique<uint8_t[]>(kScanPiece);

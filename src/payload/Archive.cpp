@@ -54,6 +54,12 @@ void AppendInt32(std::string& out, uint32_t value) {
 
 } // namespace
 
+void CheckPayloadSize(int64_t size) {
+    if (size > kMaxPayloadSize)
+        throw EPayloadTooLarge("The payload passes " + std::to_string(kMaxPayloadSize) +
+                               " bytes (1.5 GiB), the most that a setup can carry");
+}
+
 const char* EntryNameFault(std::string_view name) {
     if (name.empty())
         return "an empty name";

@@ -38,6 +38,13 @@ public:
         : Exception("EPayloadBadName", std::move(message)) {}
 };
 
+// A payload larger than a setup can carry.
+class EPayloadTooLarge : public Exception {
+public:
+    explicit EPayloadTooLarge(std::string message)
+        : Exception("EPayloadTooLarge", std::move(message)) {}
+};
+
 // An entry the archive writer will not take.
 class EEntryRefused : public Exception {
 public:
@@ -46,6 +53,12 @@ public:
 
 // Offsets and sizes are signed 32-bit, so the inflated archive stays below 2 GiB.
 constexpr int64_t kMaxArchiveSize = INT32_MAX;
+// The largest payload, the compressed stream, that a setup carries. It is mapped with the
+// program's image, which must fit in the 2 GB of a 32-bit process beside the system's
+// libraries, the heaps and the stacks; 1.5 GiB leaves them half a gigabyte.
+constexpr int64_t kMaxPayloadSize = int64_t{3} << 29;
+// Raises EPayloadTooLarge, naming the limit, for a payload of more than kMaxPayloadSize bytes.
+void CheckPayloadSize(int64_t size);
 constexpr size_t kMaxNameLength = 255;
 constexpr int kEntryHeaderSize = 13; // besides the name
 

@@ -5,11 +5,12 @@
 #include "utils/Dates.h"
 #include "utils/Handles.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 
 #include <shlobj.h>
 
 std::unique_ptr<TAttachedFiles> AttachedFiles;
-bool NameIsFullPath = false;
+TAskUser AnswerInsteadOfUser;
 
 namespace {
 
@@ -47,6 +48,28 @@ void SetLastWriteTime(HANDLE file, double date) {
         SetFileTime(file, nullptr, nullptr, &utc);
 }
 
+// The payload's size, once it is known to be within the limit.
+int64_t Checked(std::string_view payload) {
+    CheckPayloadSize(int64_t(payload.size()));
+    return int64_t(payload.size());
+}
+
+// The name of the button that gave a modal result, for the setup log.
+const char* AnswerName(int result) {
+    switch (result) {
+    case mrOk:
+        return "OK";
+    case mrAbort:
+        return "Abort";
+    case mrRetry:
+        return "Retry";
+    case mrIgnore:
+        return "Ignore";
+    default:
+        return "with no choice";
+    }
+}
+
 // Lines ending with CR, LF or both.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -72,7 +95,7 @@ TAttachedFiles::TAttachedFiles(const void* payload, int64_t size, const TPrepare
 TAttachedFiles::TAttachedFiles(std::string_view payload, const TPrepareProgress& progress,
                                TArchiveIndexer&& indexer)
     : FPayload(
-          payload.data(), int64_t(payload.size()),
+          payload.data(), Checked(payload),
           [&](const uint8_t* bytes, size_t count) { indexer.Add(bytes, count); },
           [&](int64_t done) {
               if (progress)
@@ -166,30 +189,32 @@ int64_t TAttachedFiles::ComponentSize(const std::string& fileList,
 }
 
 bool TAttachedFiles::PlanFiles(const std::string& nameOrPrefix, const std::string& folder,
-                               int component, TInstallMode mode) {
-    TInstallMode requested = mode;
-    if (OverwriteAlways)
-        mode = imAlways;
+                               int component, TInstallMode mode, TOverwrite overwrite,
+                               TPlanTarget target) {
+    const TInstallMode applied = overwrite == owAlways ? imAlways : mode;
     // Looked up once for the request, not for each of its entries: the lookup is slow.
     const std::string publicFolder =
         JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), "Corvella\\Public\\");
+    auto targetOf = [&](const TAttachedFile& entry) {
+        return target == ptFullPath ? folder : JoinPath(folder, entry.Name);
+    };
     if (!IsPrefix(nameOrPrefix)) {
         for (const TAttachedFile& entry : FEntries)
             if (TextsEqual(entry.Name, nameOrPrefix))
-                return PlanEntry(entry, folder, component, mode, requested, publicFolder);
+                return PlanEntry(entry, targetOf(entry), component, applied, mode, publicFolder);
         return false;
     }
     bool planned = false;
     for (const TAttachedFile& entry : FEntries)
         if (StartsWith(entry.Name, nameOrPrefix))
-            planned = PlanEntry(entry, folder, component, mode, requested, publicFolder) || planned;
+            planned = PlanEntry(entry, targetOf(entry), component, applied, mode, publicFolder) ||
+                      planned;
     return planned;
 }
 
-bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
+bool TAttachedFiles::PlanEntry(const TAttachedFile& entry, const std::string& target, int component,
                                TInstallMode mode, TInstallMode requested,
                                const std::string& publicFolder) {
-    std::string target = NameIsFullPath ? folder : JoinPath(folder, entry.Name);
     if (mode != imAlways && FileExists(target)) {
         if (mode == imIfMissing)
             return false;
@@ -211,7 +236,12 @@ int64_t TAttachedFiles::TotalPlannedSize() const {
 }
 
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    if (GetCurrentThreadId() == MainThreadId)
-        return MessageDlg(text, type, buttons);
-    return InstallStatus.Ask(text, type, buttons);
+    // First, before anything can change it.
+    DWORD error = GetLastError();
+    SetupLog.Failure(text.substr(0, text.find('\r')), error);
+    int answer = AnswerInsteadOfUser                    ? AnswerInsteadOfUser(text, type, buttons)
+                 : GetCurrentThreadId() == MainThreadId ? MessageDlg(text, type, buttons)
+                                                        : InstallStatus.Ask(text, type, buttons);
+    SetupLog.Step(std::string("Answered ") + AnswerName(answer));
+    return answer;
 }

@@ -8,6 +8,7 @@
 #include "imaging/Zlib.h"
 #include "payload/Archive.h"
 #include "payload/InstallModes.h"
+#include "payload/InstallStatus.h"
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,10 @@
 #include <vector>
 
 constexpr int kComponentCount = 6;
+
+// What the folder of a plan request names: the folder that receives the files, or the whole
+// path of the one file.
+enum TPlanTarget : uint8_t { ptIntoFolder, ptFullPath };
 
 // One planned extraction.
 struct TFileToInstall {
@@ -53,10 +58,10 @@ public:
     // of destDir, each entry rounded up to whole clusters.
     int64_t ComponentSize(const std::string& fileList, const std::string& destDir) const;
     // Plans the entry called nameOrPrefix, or every entry below a prefix that ends with a
-    // backslash, into folder (or, while NameIsFullPath is set, as folder itself). True when
-    // at least one entry was planned.
+    // backslash, into folder (or, for ptFullPath, as folder itself), skipping the files that
+    // mode spares unless overwrite says owAlways. True when at least one entry was planned.
     bool PlanFiles(const std::string& nameOrPrefix, const std::string& folder, int component,
-                   TInstallMode mode);
+                   TInstallMode mode, TOverwrite overwrite, TPlanTarget target);
     void ClearPlan(int component) { FPlans.at(size_t(component)).clear(); }
     // The bytes of every planned file, without cluster rounding.
     int64_t TotalPlannedSize() const;
@@ -69,16 +74,15 @@ public:
     // A line per planned file in the public data folder: its path, and a tab and "!" when it
     // was asked for only if missing. Read by the update log.
     TStringList PublicFiles;
-    // Every request plans as imAlways (a destination that is not portable).
-    bool OverwriteAlways = false;
 
 private:
     TAttachedFiles(std::string_view payload, const TPrepareProgress& progress,
                    TArchiveIndexer&& indexer);
     bool WriteEntry(const TAttachedFile& entry, const std::string& target,
                     const TWriteProgress& progress);
-    // Plans one entry; publicFolder is the all-users public data folder, whose files are listed.
-    bool PlanEntry(const TAttachedFile& entry, const std::string& folder, int component,
+    // Plans one entry as target; publicFolder is the all-users public data folder, whose files
+    // are listed.
+    bool PlanEntry(const TAttachedFile& entry, const std::string& target, int component,
                    TInstallMode mode, TInstallMode requested, const std::string& publicFolder);
 
     TIndexedZStream FPayload;
@@ -89,10 +93,13 @@ private:
 // The one reader; the start-up code creates it before the wizard and frees it after.
 extern std::unique_ptr<TAttachedFiles> AttachedFiles;
 
-// While set, the folder of a PlanFiles request is the whole target path.
-extern bool NameIsFullPath;
-
 // Shows text in a modal message dialog and returns the modal result of the button pressed.
 // On any other thread than the main one (the extraction thread) the question is handed to the
-// wizard through InstallStatus, which shows it; Abort when the user has quit meanwhile.
+// wizard through InstallStatus, which shows it; Abort when the user has quit meanwhile. Every
+// question tells of a failure: its first line goes to the setup log with the system's error of
+// the calling thread, and the answer after it.
 int AskUser(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// Answers AskUser's questions in place of the user where no window may be shown (the unattended
+// mode), on the thread that asks; while empty, the user is asked.
+extern TAskUser AnswerInsteadOfUser;

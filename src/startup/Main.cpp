@@ -1,10 +1,16 @@
-// The program's entry and its whole life: the process-wide preparations, the refusal of older
-// systems, the wizard shown modally, and the release of everything in a fixed order.
+// The program's entry and its whole life: the process-wide preparations, the command line, the
+// refusal of older systems, the wizard shown modally or the unattended installation, what the
+// run did saved, and the release of everything in a fixed order.
 #include "framework/Application.h"
+#include "framework/MessageDialog.h"
 #include "framework/SystemLibrary.h"
+#include "install/Installation.h"
 #include "payload/AttachFiles.h"
+#include "startup/CommandLine.h"
 #include "startup/Preparation.h"
+#include "startup/Unattended.h"
 #include "utils/InstUtils.h"
+#include "utils/SetupLog.h"
 #include "wizard/MainDlg.h"
 
 #include <ole2.h>
@@ -39,34 +45,74 @@ public:
     ~TOleScope() { OleUninitialize(); }
 };
 
-int Run() {
+const char kTitle[] = "Corvella Word Processor - Setup";
+const char kTooOld[] = "This program requires Windows 2000 or later.";
+const char kUsage[] = "Usage: setup.exe [/S] [-dFOLDER] [/LOG=FILE] [/?]\n"
+                      "\n"
+                      "/S: installs without any window, with the choices of the last "
+                      "installation or the defaults.\n"
+                      "-dFOLDER: installs into FOLDER.\n"
+                      "/LOG=FILE: writes every step and failure, with its time, to FILE.\n"
+                      "/?: shows this message.\n"
+                      "\n"
+                      "Exit codes with /S:\n"
+                      "0  installed\n"
+                      "1  an unexpected failure\n"
+                      "2  a file could not be written\n"
+                      "3  Corvella Word Processor is running\n"
+                      "4  not enough disk space\n"
+                      "5  the destination cannot be used\n"
+                      "6  Windows is too old";
+
+// The wizard, shown modally until it closes.
+TExitCode RunWizard(TInstallation& installation) {
+    TMainDlgForm wizard(installation);
+    int result = wizard.ShowModal();
+    SetupLog.Step(result == mrOk ? "The wizard was finished" : "The wizard was closed");
+    return ecOk;
+}
+
+TExitCode Run(const TCommandLine& commandLine) {
     bool admitted = IsWindows2000OrLater();
     ResolveEntryPoints();
     TOleScope ole;
+    if (commandLine.Usage) {
+        MessageBoxA(nullptr, kUsage, kTitle, MB_OK | MB_ICONINFORMATION);
+        return ecOk;
+    }
     if (!admitted) {
-        MessageBoxA(nullptr, "This program requires Windows 2000 or later.", nullptr,
-                    MB_OK | MB_ICONWARNING);
-        return 0;
+        SetupLog.Failure(kTooOld);
+        if (commandLine.Unattended)
+            return ecOldWindows;
+        MessageBoxA(nullptr, kTooOld, nullptr, MB_OK | MB_ICONWARNING);
+        return ecOk;
     }
     // The payload is read and checked while the application is set up.
     TPreparation preparation;
-    Application.Initialize();
-    RegisterControlClasses();
-    Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
-    Application.SetTitle("Corvella Word Processor - Setup");
-    AttachedFiles = preparation.Wait(/*mayShowWindow=*/true);
+    // The unattended mode makes no window at all, not even the application's hidden one.
+    if (!commandLine.Unattended) {
+        Application.Initialize();
+        RegisterControlClasses();
+        Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+        Application.SetTitle(kTitle);
+    }
+    AttachedFiles = preparation.Wait(/*mayShowWindow=*/!commandLine.Unattended);
+    TExitCode code;
     {
-        TMainDlgForm wizard;
-        wizard.ShowModal();
-        // After a quit the extraction thread completes the file it writes, and logs it.
-        wizard.WaitForInstallThread();
-        if (InstallStarted) {
-            wizard.SaveSettings();
-            wizard.SaveInstallLog();
-        }
+        TInstallation installation;
+        installation.LoadSettings(commandLine.DestDir);
+        code = commandLine.Unattended ? InstallUnattended(installation) : RunWizard(installation);
+        installation.End();
     }
     AttachedFiles.reset();
-    return 0;
+    return code;
+}
+
+// A failure that nothing handled ends the program, with a message unless no window may show.
+void ReportFailure(const std::string& text, bool unattended) {
+    SetupLog.Failure(text);
+    if (!unattended)
+        MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
 }
 
 } // namespace
@@ -81,13 +127,21 @@ void __verbose_terminate_handler() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
+    bool unattended = false;
+    int code = ecFailure;
     try {
-        return Run();
+        TCommandLine commandLine =
+            ParseCommandLine(std::vector<std::string>(__argv + 1, __argv + __argc));
+        unattended = commandLine.Unattended;
+        if (!commandLine.LogPath.empty())
+            SetupLog.Open(commandLine.LogPath);
+        SetupLog.Step(std::string("Setup started: ") + GetCommandLineA());
+        code = Run(commandLine);
     } catch (const std::exception& e) {
-        std::string text = std::string("Exception ") + ExceptionClassName(e);
-        MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        ReportFailure(std::string("Exception ") + ExceptionClassName(e), unattended);
     } catch (...) {
-        MessageBoxA(nullptr, "Exception", nullptr, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        ReportFailure("Exception", unattended);
     }
-    return 1;
+    SetupLog.Step("Exit code " + std::to_string(code));
+    return code;
 }

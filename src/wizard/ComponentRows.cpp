@@ -2,18 +2,18 @@
 #include "wizard/MainDlg.h"
 
 #include "framework/Graphics.h"
-#include "payload/AttachFiles.h"
-#include "utils/InstUtils.h"
-#include "wizard/ResConst.h"
+#include "install/ResConst.h"
+#include "utils/Sizes.h"
 
-#include <algorithm>
+#include <optional>
 
 void TMainDlgForm::FillComponentRows() {
     for (int i = 0; i < kComponentCount; ++i) {
         int row = SelCompLstBx->Add(ComponentNames[i]);
         FRowComponents.push_back(static_cast<uint8_t>(i));
         FRowSizes.push_back(0);
-        SelCompLstBx->SetState(row, FSavedComps & (1u << i) ? cbChecked : cbUnchecked);
+        SelCompLstBx->SetState(row, FInstallation.Components() & ComponentBit(i) ? cbChecked
+                                                                                 : cbUnchecked);
     }
     SelCompLstBx->SetItemIndex(1);
     // The program itself is always installed.
@@ -22,8 +22,7 @@ void TMainDlgForm::FillComponentRows() {
 
 void TMainDlgForm::SizeComponentRows() {
     for (size_t row = 0; row < FRowSizes.size(); ++row)
-        FRowSizes[row] =
-            AttachedFiles->ComponentSize(ComponentFiles[FRowComponents[row]], FDestDir);
+        FRowSizes[row] = FInstallation.ComponentSize(FRowComponents[row]);
     SelCompLstBx->Invalidate();
 }
 
@@ -33,17 +32,10 @@ void TMainDlgForm::UpdateDiskSpace() {
         if (SelCompLstBx->State(static_cast<int>(row)) != cbUnchecked)
             required += FRowSizes[row];
     SelCompDiskSpaceReqLbl2->SetCaption(FormatSize(required));
-    // A network path's share is measured as the root it names, with its backslash.
-    std::string root = DrivePart(FDestDir);
-    AddBackslash(root);
-    ULARGE_INTEGER available, total;
-    bool known = !root.empty() && GetDiskFreeSpaceExEntry &&
-                 GetDiskFreeSpaceExEntry(root.c_str(), &available, &total, nullptr);
     // A drive that does not answer (a share out of reach) offers nothing.
-    SelCompDiskSpaceAvailLbl2->SetCaption(
-        known ? FormatSize(static_cast<int64_t>(std::min<ULONGLONG>(available.QuadPart, INT64_MAX)))
-              : "-");
-    NextBtn->SetEnabled(known && available.QuadPart >= static_cast<ULONGLONG>(required));
+    std::optional<int64_t> available = FInstallation.AvailableSpace();
+    SelCompDiskSpaceAvailLbl2->SetCaption(available ? FormatSize(*available) : "-");
+    NextBtn->SetEnabled(available && *available >= required);
 }
 
 void TMainDlgForm::SelCompLstBxClickCheck(TControl&) {

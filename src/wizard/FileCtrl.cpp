@@ -2,9 +2,9 @@
 
 #include "framework/Form.h"
 #include "framework/SystemLibrary.h"
+#include "install/ResConst.h"
 #include "utils/Handles.h"
 #include "utils/InstUtils.h"
-#include "wizard/ResConst.h"
 
 #include <shlobj.h>
 

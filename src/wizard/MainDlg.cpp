@@ -5,11 +5,11 @@
 #include "framework/MessageDialog.h"
 #include "framework/ResourceStream.h"
 #include "imaging/PNG.h"
+#include "install/ResConst.h"
 #include "payload/AttachFiles.h"
 #include "payload/InstallStatus.h"
 #include "utils/InstUtils.h"
-#include "utils/Registry.h"
-#include "wizard/ResConst.h"
+#include "utils/SetupLog.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -31,7 +31,6 @@ const char kQuitMessage[] =
 const char kSelCompCaption[] =
     "Uncheck boxes for the &components that you do not wish to install or upgrade (the required "
     "disk space is displayed on the right):";
-const char kRunningMarker[] = "1.x Birch Gale";
 
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT_PTR kDriveTimer = 2;
@@ -67,14 +66,6 @@ bool HasDrivePart(const std::string& s) {
                      p.AsWord());
 }
 
-BOOL CALLBACK FindMarkedWindow(HWND window, LPARAM found) {
-    if (GetPropA(window, kRunningMarker)) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 } // namespace
 
 void RegisterControlClasses() {
@@ -100,13 +91,7 @@ void LoadPngResource(const std::string& name, TPNGImage& image) {
     image.LoadFromStream(stream);
 }
 
-bool IsProgramRunning() {
-    bool found = false;
-    EnumWindows(FindMarkedWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-TMainDlgForm::TMainDlgForm() {
+TMainDlgForm::TMainDlgForm(TInstallation& installation) : FInstallation(installation) {
     Load("TMAINDLGFORM", *this);
     BindControls();
     SetCaption("Corvella Word Processor - Setup");
@@ -125,15 +110,17 @@ TMainDlgForm::TMainDlgForm() {
                                   "StartTabSheet",   "InstallingTabSheet", "AssocTabSheet",
                                   "FinishTabSheet"};
     for (int i = 0; i < 7; ++i)
-        Find<TTabSheet>(sheets[i])->Tag = i + 1;
-    LoadSettings();
-    DestDirEdt->SetText(FDestDir);
+        Find<TTabSheet>(sheets[i])->Tag = pgLicense + i;
+    FillComponentRows();
+    InstallToAllChkBx->SetChecked(FInstallation.InstallToAll());
+    FinishChkBx->SetChecked(FInstallation.Launch());
+    DestDirEdt->SetText(FInstallation.DestDir());
     // The list's change is not copied back into the edit box yet: FReady is not set.
-    DestDirLstBx->SetFolder(FDestDir);
+    DestDirLstBx->SetFolder(FInstallation.DestDir());
     SelCompLbl->SetCaption(kSelCompCaption);
     SetTimer(Handle(), kStatusTimer, 100, nullptr);
     SetTimer(Handle(), kDriveTimer, 1000, nullptr);
-    ChangePage(255, 0);
+    ChangePage(pgNone, pgWelcome);
     FReady = true;
 }
 
@@ -205,8 +192,8 @@ TTabSheet* TMainDlgForm::FindPageByTag(uint8_t page) const {
 }
 
 void TMainDlgForm::BNClick(TControl& sender) {
-    auto current = static_cast<uint8_t>(PgCtrl->ActivePage()->Tag);
-    ChangePage(current, static_cast<uint8_t>(&sender == BackBtn ? current - 1 : current + 1));
+    auto current = static_cast<TPage>(PgCtrl->ActivePage()->Tag);
+    ChangePage(current, static_cast<TPage>(&sender == BackBtn ? current - 1 : current + 1));
 }
 
 void TMainDlgForm::CancelBtnClick(TControl&) {
@@ -239,9 +226,11 @@ void TMainDlgForm::RelayInstallStatus() {
     } else if (InstallStatus.RelayQuestion(MessageDlg)) {
         // Answered: the thread goes on, and the next tick shows where.
     } else if (state == tsDone && InstallStatus.TakeDone()) {
-        ChangePage(5, 6);
+        SetupLog.Step("Every file extracted");
+        ChangePage(pgInstalling, pgAssociations);
     } else if (state == tsFailed) {
         // The extraction's own question told the user why.
+        SetupLog.Step("The installation stops");
         FCloseAllowed = true;
         SetModalResult(mrCancel);
     }
@@ -295,51 +284,49 @@ void TMainDlgForm::FormCloseQuery(TControl&, bool& canClose) {
     });
     FCloseAllowed = allowed;
     canClose = allowed;
+    // The completion page's choice is saved however the wizard ends.
+    if (allowed)
+        FInstallation.SetLaunch(FinishChkBx->Checked());
 }
 
-void TMainDlgForm::WaitForInstallThread() {
-    if (FInstallThread)
-        FInstallThread->WaitFor();
-}
-
-void TMainDlgForm::ChangePage(uint8_t fromPage, uint8_t toPage) {
+void TMainDlgForm::ChangePage(TPage fromPage, TPage toPage) {
     // A portable installation registers no document types: it skips their page.
-    if (toPage == 6 && IsPortable())
-        toPage = 7;
+    if (toPage == pgAssociations && FInstallation.IsPortable())
+        toPage = pgComplete;
     if (EnterPage(toPage, fromPage))
         ShowPage(toPage);
 }
 
-bool TMainDlgForm::EnterPage(uint8_t page, uint8_t fromPage) {
+bool TMainDlgForm::EnterPage(TPage page, TPage fromPage) {
     switch (page) {
-    case 1:
+    case pgLicense:
         return EnterLicensePage(fromPage);
-    case 2:
+    case pgDestination:
         return LeaveLicensePage(fromPage);
-    case 3:
-        if (fromPage == 2) {
+    case pgComponents:
+        if (fromPage == pgDestination) {
             NormalizeDestDir();
-            FDestDir = DestDirEdt->Text();
+            FInstallation.SetDestDir(DestDirEdt->Text());
         }
         SizeComponentRows();
         UpdateDiskSpace();
         return true;
-    case 4:
-        InstallToAllChkBx->SetVisible(!IsPortable());
+    case pgReady:
+        InstallToAllChkBx->SetVisible(!FInstallation.IsPortable());
         return true;
-    case 5:
+    case pgInstalling:
         return ProgramNotRunning();
-    case 6:
+    case pgAssociations: {
         InstallingProgressBar->SetPosition(InstallingProgressBar->Max());
-        ShowDocumentTypes();
+        TDocumentTypes saved = ChosenDocumentTypes(FInstallation.Extensions());
+        for (int i = 0; i < kDocumentTypeCount; ++i)
+            AssocChkBx[i]->SetChecked(saved[i]);
         return true;
-    case 7:
-        if (!IsPortable()) {
-            RegisterDocumentTypes();
-            MakeShortcuts();
-        }
+    }
+    case pgComplete:
+        FInstallation.Integrate(CheckedDocumentTypes());
         return true;
-    case 8:
+    case pgFinish:
         Finish();
         return false;
     default:
@@ -347,8 +334,21 @@ bool TMainDlgForm::EnterPage(uint8_t page, uint8_t fromPage) {
     }
 }
 
-bool TMainDlgForm::EnterLicensePage(uint8_t fromPage) {
-    if (fromPage != 0 || LicenseMemo->LineCount() > 0)
+TDocumentTypes TMainDlgForm::CheckedDocumentTypes() const {
+    TDocumentTypes checked;
+    for (int i = 0; i < kDocumentTypeCount; ++i)
+        checked[i] = AssocChkBx[i]->Checked();
+    return checked;
+}
+
+void TMainDlgForm::Finish() {
+    FInstallation.Finish(FinishChkBx->Checked());
+    FCloseAllowed = true;
+    SetModalResult(mrOk);
+}
+
+bool TMainDlgForm::EnterLicensePage(TPage fromPage) {
+    if (fromPage != pgWelcome || LicenseMemo->LineCount() > 0)
         return true;
     if (!ProgramNotRunning())
         return false;
@@ -378,8 +378,8 @@ bool TMainDlgForm::EnterLicensePage(uint8_t fromPage) {
     return true;
 }
 
-bool TMainDlgForm::LeaveLicensePage(uint8_t fromPage) {
-    if (fromPage != 1 || LicenseChkBx->Checked())
+bool TMainDlgForm::LeaveLicensePage(TPage fromPage) {
+    if (fromPage != pgLicense || LicenseChkBx->Checked())
         return true;
     if (MessageDlg(kDeclineMessage, mtInformation, Buttons({mbYes, mbNo})) == mrYes) {
         FCloseAllowed = true;
@@ -395,15 +395,15 @@ bool TMainDlgForm::ProgramNotRunning() {
     return false;
 }
 
-void TMainDlgForm::ShowPage(uint8_t page) {
-    BackBtn->SetVisible(page != 0);
-    BackBtn->SetEnabled(page < 5);
+void TMainDlgForm::ShowPage(TPage page) {
+    BackBtn->SetVisible(page != pgWelcome);
+    BackBtn->SetEnabled(page < pgInstalling);
     BackBtn->SetCaption("< &Back");
     // On the component page the free space decides.
-    if (page != 3)
-        NextBtn->SetEnabled(page != 5);
-    NextBtn->SetCaption(page == 7 ? "&Finish" : "&Next >");
-    CancelBtn->SetEnabled(page != 7);
+    if (page != pgComponents)
+        NextBtn->SetEnabled(page != pgInstalling);
+    NextBtn->SetCaption(page == pgComplete ? "&Finish" : "&Next >");
+    CancelBtn->SetEnabled(page != pgComplete);
     CancelBtn->SetCaption("Cancel");
     TopLbl->SetCaption(PageTitles[page]);
     PgCtrl->SetActivePage(FindPageByTag(page));
@@ -413,21 +413,20 @@ void TMainDlgForm::ShowPage(uint8_t page) {
         focus[page]->SetFocus();
     else if (!IsWindowVisible(GetFocus()) || !IsWindowEnabled(GetFocus()))
         NextBtn->SetFocus();
-    if (page == 5)
+    if (page == pgInstalling)
         StartInstallation();
 }
 
 void TMainDlgForm::StartInstallation() {
-    PrepareInstallLog();
-    InstallStarted = true;
-    FComponents = 0;
+    TComponentSet components = 0;
     for (size_t row = FRowComponents.size(); row-- > 0;)
         if (SelCompLstBx->State(static_cast<int>(row)) != cbUnchecked && FRowComponents[row] <= 7)
-            FComponents |= static_cast<TComponentSet>(1u << FRowComponents[row]);
-    BuildInstallPlan();
+            components |= ComponentBit(FRowComponents[row]);
+    FInstallation.SetComponents(components);
+    FInstallation.SetInstallToAll(InstallToAllChkBx->Checked());
+    FInstallation.StartInstallation();
     int64_t planned = AttachedFiles->TotalPlannedSize();
     InstallingProgressBar->SetMax(static_cast<int32_t>(std::min<int64_t>(planned, INT32_MAX)));
-    FInstallThread = std::make_unique<TInstallThread>();
 }
 
 void TMainDlgForm::NormalizeDestDir() {

@@ -5,67 +5,46 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Form.h"
 #include "framework/StdCtrls.h"
-#include "payload/InstallThread.h"
-#include "wizard/Associations.h"
+#include "install/Installation.h"
 #include "wizard/FileCtrl.h"
-#include "wizard/PlanRequests.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-// The folders of the data that the installed program shares (GetDataDir).
-enum TDataFolder : uint8_t { dfRoot, dfHidden, dfPublic, dfSpellcheck };
+// The pages in their order; each page's tab sheet carries its page as its tag. pgFinish stands
+// for Finish on the completion page and is never shown; pgNone is where the wizard comes from
+// when it shows its first page.
+enum TPage : uint8_t {
+    pgWelcome,
+    pgLicense,
+    pgDestination,
+    pgComponents,
+    pgReady,
+    pgInstalling,
+    pgAssociations,
+    pgComplete,
+    pgFinish,
+    pgNone = 255
+};
 
 class TMainDlgForm : public TForm, private THandlerResolver {
 public:
-    TMainDlgForm();
+    // Shows installation's choices, lets the user change them page by page, and asks it to
+    // act; installation outlives the wizard.
+    explicit TMainDlgForm(TInstallation& installation);
     ~TMainDlgForm() override;
 
-    void ChangePage(uint8_t fromPage, uint8_t toPage);
+    void ChangePage(TPage fromPage, TPage toPage);
     void NormalizeDestDir();
     TTabSheet* FindPageByTag(uint8_t page) const;
     // Shows the space the chosen components need and the space the destination's drive offers,
     // and lets Next go on only when they fit.
     void UpdateDiskSpace();
 
-    const std::string& DestDir() const { return FDestDir; }
     // Bytes the component of a row needs on the destination's drive, in whole clusters.
     int64_t RowSize(int row) const { return FRowSizes.at(static_cast<size_t>(row)); }
-
-    // The installation plan and data folders (InstallPlan.cpp, DataFolders.cpp).
-    // True when the destination lies on a portable drive; asked afresh at every call.
-    bool IsPortable() const;
-    // name in the destination folder; nothing is created.
-    std::string GetDestPath(const std::string& name) const;
-    // The folder of kind, with a trailing backslash, made with its missing parents (outer
-    // folders first, each logged unless logging is suspended) when it does not exist. On a
-    // portable destination every kind is the destination, the spellchecker's being its
-    // "Spellcheck\" subfolder. Empty when neither the all-users data folder nor the documents
-    // folder is known.
-    std::string GetDataDir(TDataFolder kind) const;
-    // Fills the reader's plan lists with the chosen components' files, removes the files of
-    // old clip libraries and, on a destination that is not portable, writes "install_stamp".
-    void BuildInstallPlan();
-
-    // The logs (Logs.cpp).
-    // Adds this installation's public data files to Update.log in the data root, under the
-    // install stamp. Failures to read or write it raise.
-    void WriteUpdateLog() const;
-    // Writes the install log to the destination's Install.log, unless the destination is
-    // portable; a failure is ignored.
-    void SaveInstallLog() const;
-
-    // The saved settings and the uninstall entry (Settings.cpp).
-    // Saves this run's choices for the next one and, unless the destination is portable,
-    // registers the product for uninstallation.
-    void SaveSettings();
-
-    // Waits until the extraction thread, if one was started, has ended; one that still
-    // extracts stops after its current file. It writes files and the install log until then.
-    void WaitForInstallThread();
 
 private:
     // Event handlers named by the form resource.
@@ -84,41 +63,30 @@ private:
     TDrawItemEvent DrawItem(const TFormProperty& p) override;
 
     void BindControls();
-    void LoadSettings();
-    // The install log of this run: the destination's Install.log as it was, unless the
-    // destination is portable (Logs.cpp).
-    void PrepareInstallLog();
-    // Plans the chosen components and starts the extraction thread.
+    // The installation takes the components and the scope chosen, and starts.
     void StartInstallation();
     // Timer 1: the extraction's progress, its questions and its end.
     void RelayInstallStatus();
-    // The association page shows the saved document types (ShellIntegration.cpp).
-    void ShowDocumentTypes();
-    // The completion page: the document types chosen are registered by the word processor,
-    // and its shortcuts made.
-    void RegisterDocumentTypes();
-    void MakeShortcuts();
+    // The document types checked on the association page.
+    TDocumentTypes CheckedDocumentTypes() const;
     // Finish: Update.log, then the word processor is started if the user wants.
     void Finish();
-    // One row per component, checked as FSavedComps says; the program's own row grayed.
+    // One row per component, checked as the installation's choice says; the program's own row
+    // grayed.
     void FillComponentRows();
     // Each row's size on the destination's drive.
     void SizeComponentRows();
     // Follows drives plugged in or removed.
     void WatchDrives();
     // The entry action of a page; false when it stops the page change.
-    bool EnterPage(uint8_t page, uint8_t fromPage);
-    bool EnterLicensePage(uint8_t fromPage);
-    bool LeaveLicensePage(uint8_t fromPage);
-    void ShowPage(uint8_t page);
+    bool EnterPage(TPage page, TPage fromPage);
+    bool EnterLicensePage(TPage fromPage);
+    bool LeaveLicensePage(TPage fromPage);
+    void ShowPage(TPage page);
     // Refuses with a message while a copy of the word processor runs.
     bool ProgramNotRunning();
-    // GetDataDir for a destination whose kind is known already.
-    std::string DataDir(TDataFolder kind, bool portable) const;
-    void PlanRequest(const TPlanRequest& request, bool portable);
-    void RemoveOldClipFiles(bool portable) const;
-    // For a destination that is not portable.
-    void WriteInstallStamp();
+
+    TInstallation& FInstallation;
 
     TPageControl* PgCtrl;
     TLabel* TopLbl;
@@ -145,27 +113,12 @@ private:
     TLabel* FinishLbl;
     TCheckBox* FinishChkBx;
 
-    std::string FDestDir;
-    // Bit n: row n was checked at the last installation.
-    uint32_t FSavedComps = 0;
     // Entry n: the component shown in row n, and the bytes it needs.
     std::vector<uint8_t> FRowComponents;
     std::vector<int64_t> FRowSizes;
     bool FCloseAllowed = false;
     // Construction has finished: the folder list's changes reach the destination text.
     bool FReady = false;
-    TComponentSet FComponents = 0;
-    // The version that ran last ("LastRunVer"); INT32_MAX when none did.
-    int32_t FLastRunVer = INT32_MAX;
-    // When the plan was built, as an OLE Automation date; set for a destination that is not
-    // portable.
-    double FInstallStamp = 0;
-    // The document types to associate, a letter each ("EXTENSIONS").
-    std::string FExtensions;
-    std::unique_ptr<TInstallThread> FInstallThread;
-
-    // The Windows tests set the choices of the earlier pages directly.
-    friend class WizardFixture;
 };
 
 class TPNGImage;
@@ -175,6 +128,3 @@ void LoadPngResource(const std::string& name, TPNGImage& image);
 
 // Registers the control classes that the wizard's form resource names.
 void RegisterControlClasses();
-
-// True when some top-level window carries the word processor's running-instance marker.
-bool IsProgramRunning();

@@ -77,6 +77,12 @@ std::array<int64_t, kRows> ComponentSizes(int32_t clusterSize) {
     return sizes;
 }
 
+int32_t RootClusterSize(const std::string& root) {
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters, clusters;
+    GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
+    return static_cast<int32_t>(sectorsPerCluster * bytesPerSector);
+}
+
 enum TLook { lkUnchecked, lkChecked, lkGrayed, lkUnknown };
 
 class Components : public Wizard {

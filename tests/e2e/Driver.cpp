@@ -55,7 +55,7 @@ std::string EnvironmentWith(const std::vector<std::string>& settings) {
 } // namespace
 
 TProcess::TProcess(const std::string& exe, const std::string& arguments,
-                   const std::vector<std::string>& environment) {
+                   const std::vector<std::string>& environment, TStartWait wait) {
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -64,7 +64,7 @@ TProcess::TProcess(const std::string& exe, const std::string& arguments,
     if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, block.data(),
                         folder.c_str(), &si, &FInfo))
         FInfo = {};
-    else
+    else if (wait == TStartWait::InputIdle)
         WaitForInputIdle(FInfo.hProcess, 10000);
 }
 
@@ -142,6 +142,29 @@ HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
         },
         timeout);
     return found;
+}
+
+TWindowWatch::TWindowWatch(const TProcess& process) : FProcess(process) {
+    FThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+const std::vector<std::string>& TWindowWatch::Wait() {
+    if (FThread) {
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+        FThread = nullptr;
+    }
+    return FSeen;
+}
+
+DWORD WINAPI TWindowWatch::Watch(LPVOID self) {
+    auto* watch = static_cast<TWindowWatch*>(self);
+    do {
+        for (HWND window : watch->FProcess.Windows())
+            watch->FSeen.push_back("\"" + WindowText(window) + "\" (" + ClassOf(window) + ")");
+        ++watch->FLooks;
+    } while (WaitForSingleObject(watch->FProcess.Handle(), 2) == WAIT_TIMEOUT);
+    return 0;
 }
 
 std::string WindowText(HWND window) {
@@ -233,10 +256,11 @@ bool IsChecked(HWND checkBox) {
     return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Screenshot(HWND window, const std::string& name) {
-    WaitUntilPainted(window);
+void Screenshot(HWND window, const std::string& name, HWND settled) {
+    WaitUntilPainted(settled ? settled : window);
     RECT r;
-    GetWindowRect(window, &r);
+    if (!GetWindowRect(window, &r))
+        return; // gone
     std::vector<COLORREF> pixels = ScreenPixels(r);
     // A 32-bit BMP whose rows run from the top: blue, green, red and a spare byte per pixel.
     BITMAPINFOHEADER header = {
@@ -265,7 +289,14 @@ std::vector<COLORREF> ScreenPixels(const RECT& r) {
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = width > 0 && height > 0
+                         ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                         : nullptr;
+    if (!bits) {
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return {};
+    }
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     SelectObject(memory, old);
@@ -282,7 +313,8 @@ std::vector<COLORREF> ScreenPixels(const RECT& r) {
 bool WaitUntilPainted(HWND window) {
     return WaitFor([&] {
         RECT r;
-        GetWindowRect(window, &r);
+        if (!GetWindowRect(window, &r))
+            return false; // gone
         std::vector<COLORREF> before = ScreenPixels(r);
         std::this_thread::sleep_for(300ms);
         return ScreenPixels(r) == before;
@@ -308,12 +340,6 @@ std::vector<std::string> Items(HWND control, UINT count, UINT length, UINT text)
 }
 
 } // namespace
-
-int32_t RootClusterSize(const std::string& root) {
-    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters, clusters;
-    GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
-    return static_cast<int32_t>(sectorsPerCluster * bytesPerSector);
-}
 
 std::vector<std::string> ListBoxItems(HWND list) {
     return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);

@@ -33,12 +33,17 @@ std::string BuildPath(const std::string& relative);
 // Polls until condition holds or the timeout passes; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// What starting a program waits for: until it is ready for input (a program with windows), or
+// nothing (one that shows none, which would be waited for until it ends).
+enum class TStartWait { InputIdle, Nothing };
+
 // A program started by the test; ended (if still running) when the object goes.
 class TProcess {
 public:
     // environment: extra "NAME=value" settings for the program.
     TProcess(const std::string& exe, const std::string& arguments,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             TStartWait wait = TStartWait::InputIdle);
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
     ~TProcess();
@@ -57,6 +62,29 @@ public:
 
 private:
     PROCESS_INFORMATION FInfo = {};
+};
+
+// The captions (and classes) of every visible top-level window that a program showed while it
+// ran, looked for every 2 milliseconds from the start of the watch to the program's end, on a
+// thread of its own.
+class TWindowWatch {
+public:
+    explicit TWindowWatch(const TProcess& process);
+    TWindowWatch(const TWindowWatch&) = delete;
+    TWindowWatch& operator=(const TWindowWatch&) = delete;
+    ~TWindowWatch() { Wait(); }
+    // Waits for the program's end; the windows seen.
+    const std::vector<std::string>& Wait();
+    // How often the watch looked; read after Wait.
+    int Looks() const { return FLooks; }
+
+private:
+    static DWORD WINAPI Watch(LPVOID self);
+
+    const TProcess& FProcess;
+    HANDLE FThread = nullptr;
+    std::vector<std::string> FSeen;
+    int FLooks = 0;
 };
 
 std::string WindowText(HWND window);
@@ -83,15 +111,13 @@ HWND FocusOf(DWORD threadOf);
 bool IsChecked(HWND checkBox);
 
 // Saves the window's picture, once it has painted, as a BMP file under the e2e screenshots
-// folder ("-wow64" is added to the name on 64-bit Windows).
-void Screenshot(HWND window, const std::string& name);
-// The pixels of a rectangle of the screen, row by row from the top.
+// folder ("-wow64" is added to the name on 64-bit Windows). In a window that keeps changing (a
+// moving bar), a part that settles once painted is waited for instead.
+void Screenshot(HWND window, const std::string& name, HWND settled = nullptr);
+// The pixels of a rectangle of the screen, row by row from the top; none for an empty one.
 std::vector<COLORREF> ScreenPixels(const RECT& r);
 // Waits until two pictures of the window taken a little apart are the same: it has painted.
 bool WaitUntilPainted(HWND window);
-
-// The cluster size of the volume of a drive root ("C:\\").
-int32_t RootClusterSize(const std::string& root);
 
 // The rows of another program's list box and the items of its combo box.
 std::vector<std::string> ListBoxItems(HWND list);

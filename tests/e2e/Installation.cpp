@@ -3,6 +3,7 @@
 #include "payload/Archive.h"
 #include "utils/Dates.h"
 
+#include <objidl.h>
 #include <shlobj.h>
 #include <zlib.h>
 
@@ -11,8 +12,6 @@
 namespace {
 
 const char kShortcut[] = "Corvella Word Processor.lnk";
-const char kUninstallKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
 
 std::string Inflate(const std::string& compressed) {
     z_stream z = {};
@@ -193,6 +192,129 @@ std::string CannotCreateText(const std::string& target) {
            "your security software and try again.";
 }
 
+void PrintTo(const TValue& value, std::ostream* out) {
+    if (value.Type == REG_DWORD && value.Data.size() == 4)
+        *out << "DWORD " << *reinterpret_cast<const DWORD*>(value.Data.data());
+    else
+        *out << "type " << value.Type << " \"" << value.Data << "\"";
+}
+
+TValue Text(const std::string& text) {
+    return {REG_SZ, text + '\0'};
+}
+
+TValue Number(DWORD number) {
+    return {REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)};
+}
+
+TValues KeyValues(HKEY root, const std::string& key, REGSAM view) {
+    TValues values;
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k) != ERROR_SUCCESS)
+        return values;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof name, type, size = 4096;
+        std::string data(size, '\0');
+        if (RegEnumValueA(k, i, name, &nameSize, nullptr, &type,
+                          reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+            break;
+        data.resize(size);
+        values[std::string(name, nameSize)] = {type, data};
+    }
+    RegCloseKey(k);
+    return values;
+}
+
+std::vector<std::string> CrLfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start) + " (without CR LF)");
+    return lines;
+}
+
+std::string DataRoot() {
+    return ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella";
+}
+
+std::vector<std::string> StandInCommands(const std::string& dest) {
+    return CrLfLines(FileBytes(dest + "\\cwp-commands.log"));
+}
+
+void PrintTo(const TShortcut& s, std::ostream* out) {
+    *out << "{" << s.Target << " | " << s.Folder << " | " << s.Description << " | " << s.Arguments
+         << " | " << s.Icon << "}";
+}
+
+std::optional<TShortcut> ReadShortcut(const std::string& path) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::optional<TShortcut> read;
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    std::wstring wide(path.size() + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+        char target[MAX_PATH] = "", folder[MAX_PATH] = "", description[INFOTIPSIZE] = "",
+             arguments[MAX_PATH] = "", icon[MAX_PATH] = "";
+        int iconIndex = 0;
+        link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+        link->GetWorkingDirectory(folder, MAX_PATH);
+        link->GetDescription(description, INFOTIPSIZE);
+        link->GetArguments(arguments, MAX_PATH);
+        link->GetIconLocation(icon, MAX_PATH, &iconIndex);
+        read = TShortcut{target, folder, description, arguments,
+                         std::string(icon) + "," + std::to_string(iconIndex)};
+    }
+    if (file)
+        file->Release();
+    if (link)
+        link->Release();
+    CoUninitialize();
+    return read;
+}
+
+std::array<std::string, 2> ShortcutPaths(bool allUsers) {
+    int programs = allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    int desktop = allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY;
+    return {ShellFolder(programs) + "\\" + kShortcut, ShellFolder(desktop) + "\\" + kShortcut};
+}
+
+std::string SetupLogPath() {
+    return BuildPath("tests\\e2e\\setup logs\\unattended run.log");
+}
+
+std::string SetupLogOption() {
+    return "/LOG=\"" + SetupLogPath() + "\"";
+}
+
+std::vector<std::string> SetupLogSteps() {
+    std::vector<std::string> steps;
+    for (const std::string& line : CrLfLines(FileBytes(SetupLogPath()))) {
+        // "YYYY-MM-DD HH:MM:SS "
+        bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' &&
+                     line[13] == ':' && line[16] == ':' && line[19] == ' ';
+        steps.push_back(timed ? line.substr(20) : line + " (without a time)");
+    }
+    return steps;
+}
+
+std::unique_ptr<TProcess> StartUnattended(const std::string& arguments) {
+    // No window comes to wait for.
+    return std::make_unique<TProcess>(BuildPath("src\\startup\\setup.exe"),
+                                      "/S " + arguments + " " + SetupLogOption(),
+                                      std::vector<std::string>{}, TStartWait::Nothing);
+}
+
+DWORD RunUnattended(const std::string& arguments) {
+    return StartUnattended(arguments)->WaitForExit(120s);
+}
+
 std::string Installation::ProgramFolder() {
     return ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
 }
@@ -211,6 +333,7 @@ void Installation::ExpectEveryPlannedFile(const std::string& dest, const std::st
 void Installation::SetUp() {
     Wizard::SetUp();
     CleanInstallation();
+    CreateDirectoryA(SetupLogPath().substr(0, SetupLogPath().rfind('\\')).c_str(), nullptr);
 }
 
 void Installation::TearDown() {
@@ -227,6 +350,7 @@ void Installation::CleanInstallation() {
                       CSIDL_DESKTOPDIRECTORY})
         DeleteFileA((ShellFolder(csidl) + "\\" + kShortcut).c_str());
     DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    DeleteFileA(SetupLogPath().c_str());
 }
 
 void Installation::InstallFromReadyPage(const std::string& nextTitle) {

@@ -4,7 +4,6 @@
 #include "Installation.h"
 #include "support/Bitness.h"
 
-#include <objidl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -12,15 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <optional>
-#include <ostream>
 
 namespace {
 
-const char kUninstallKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
-const char kShortcutName[] = "Corvella Word Processor.lnk";
 const char kAllUsersBox[] = "Install for &anyone who uses this computer";
 const char kLaunchBox[] = "&Launch Corvella Word Processor";
 const std::array<const char*, 4> kTypeBoxes = {"RTF Documents", "Encrypted COD Documents",
@@ -28,51 +21,6 @@ const std::array<const char*, 4> kTypeBoxes = {"RTF Documents", "Encrypted COD D
 constexpr int kTemplatesRow = 3;
 // Every row but the program's, which is saved as unchecked: bits 1 to 30.
 constexpr DWORD kFirstRunComponents = 2147483646;
-
-// A registry value as stored: its type and bytes.
-struct TValue {
-    DWORD Type = REG_NONE;
-    std::string Data;
-    bool operator==(const TValue&) const = default;
-};
-
-void PrintTo(const TValue& value, std::ostream* out) {
-    if (value.Type == REG_DWORD && value.Data.size() == 4)
-        *out << "DWORD " << *reinterpret_cast<const DWORD*>(value.Data.data());
-    else
-        *out << "type " << value.Type << " \"" << value.Data << "\"";
-}
-
-TValue Text(const std::string& text) {
-    return {REG_SZ, text + '\0'};
-}
-
-TValue Number(DWORD number) {
-    return {REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)};
-}
-
-using TValues = std::map<std::string, TValue>;
-
-// Every value of a key; view is KEY_WOW64_32KEY or KEY_WOW64_64KEY for one registry view of
-// 64-bit Windows, or 0 for this program's own.
-TValues KeyValues(HKEY root, const std::string& key, REGSAM view = 0) {
-    TValues values;
-    HKEY k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k) != ERROR_SUCCESS)
-        return values;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameSize = sizeof name, type, size = 4096;
-        std::string data(size, '\0');
-        if (RegEnumValueA(k, i, name, &nameSize, nullptr, &type,
-                          reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
-            break;
-        data.resize(size);
-        values[std::string(name, nameSize)] = {type, data};
-    }
-    RegCloseKey(k);
-    return values;
-}
 
 // The "Install" values that a first run with its defaults saves.
 TValues FirstRunChoices(const std::string& dest) {
@@ -111,18 +59,6 @@ std::string Today() {
     return text;
 }
 
-// The lines of a text file, each ended by CR LF; what follows the last CR LF becomes a line
-// of its own, marked, so that it fails every comparison.
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    if (start < bytes.size())
-        lines.push_back(bytes.substr(start) + " (without CR LF)");
-    return lines;
-}
-
 // The lines' order in the logs: the system's comparison, ignoring case, punctuation as symbols.
 bool LineLess(const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a.data(),
@@ -143,11 +79,6 @@ std::vector<std::string> MadeDirLines(std::string folder) {
         folder = folder.substr(0, folder.rfind('\\'));
     }
     return lines;
-}
-
-// The shared data's root, without a trailing backslash.
-std::string DataRoot() {
-    return ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella";
 }
 
 // The Update.log lines of the public files that these component rows place, sorted: "\t!" on
@@ -238,62 +169,13 @@ int64_t ClusterOf(const std::string& root) {
     return static_cast<int64_t>(sectorsPerCluster) * bytesPerSector;
 }
 
-// A shortcut as the shell reads it back.
-struct TShortcut {
-    std::string Target, Folder, Description, Arguments, Icon;
-    bool operator==(const TShortcut&) const = default;
-};
-
-void PrintTo(const TShortcut& s, std::ostream* out) {
-    *out << "{" << s.Target << " | " << s.Folder << " | " << s.Description << " | " << s.Arguments
-         << " | " << s.Icon << "}";
-}
-
-std::optional<TShortcut> ReadShortcut(const std::string& path) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::optional<TShortcut> read;
-    IShellLinkA* link = nullptr;
-    IPersistFile* file = nullptr;
-    std::wstring wide(path.size() + 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link))) &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
-        SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
-        char target[MAX_PATH] = "", folder[MAX_PATH] = "", description[INFOTIPSIZE] = "",
-             arguments[MAX_PATH] = "", icon[MAX_PATH] = "";
-        int iconIndex = 0;
-        link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
-        link->GetWorkingDirectory(folder, MAX_PATH);
-        link->GetDescription(description, INFOTIPSIZE);
-        link->GetArguments(arguments, MAX_PATH);
-        link->GetIconLocation(icon, MAX_PATH, &iconIndex);
-        read = TShortcut{target, folder, description, arguments,
-                         std::string(icon) + "," + std::to_string(iconIndex)};
-    }
-    if (file)
-        file->Release();
-    if (link)
-        link->Release();
-    CoUninitialize();
-    return read;
-}
-
-// The shortcut's two places for every user or for the current user only.
-std::array<std::string, 2> ShortcutPaths(bool allUsers) {
-    int programs = allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
-    int desktop = allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY;
-    return {ShellFolder(programs) + "\\" + kShortcutName,
-            ShellFolder(desktop) + "\\" + kShortcutName};
-}
-
 // The scenarios that look at what an installation leaves in the system.
 class Integration : public Installation {
 protected:
     static std::string Program() { return ProgramFolder() + "\\cwp.exe"; }
     // The command lines that the stand-in word processor recorded in the destination.
     static std::vector<std::string> Commands(const std::string& dest = ProgramFolder()) {
-        return CrLfLines(FileBytes(dest + "\\cwp-commands.log"));
+        return StandInCommands(dest);
     }
     static std::vector<std::string> InstallLog() {
         return CrLfLines(FileBytes(ProgramFolder() + "\\Install.log"));
@@ -521,6 +403,53 @@ TEST_F(Integration, SecondRunMovesTheShortcutsAndMergesTheLogs) {
     updateLog.push_back(StampLine());
     updateLog.insert(updateLog.end(), secondBlock.begin(), secondBlock.end());
     EXPECT_EQ(UpdateLog(), updateLog);
+}
+
+// A wizard run saves fewer components, the current user's scope and other document types; an
+// unattended run over that installation takes them, and does not start the word processor.
+TEST_F(Integration, UnattendedRunTakesTheChoicesTheWizardSaved) {
+    const std::string dest = ProgramFolder(), program = Program();
+    Start();
+    NextUntil("Select Components");
+    ToggleRow(kTemplatesRow);
+    ASSERT_TRUE(NextTo("Ready to Install"));
+    SetCheck(kAllUsersBox, false);
+    InstallFromReadyPage();
+    SetTypes({true, false, true, false});
+    Press("&Next >");
+    ASSERT_TRUE(OnPage("Installation Complete"));
+    SetCheck(kLaunchBox, false);
+    Finish();
+    const TValues saved = KeyValues(HKEY_CURRENT_USER, kInstallKey);
+    ASSERT_EQ(saved.at("INSTALLTOALL"), Number(0));
+    const std::string firstStamp = StampLine();
+    const std::vector<std::string> installLog = InstallLog();
+
+    ASSERT_EQ(RunUnattended(""), 0u);
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kInstallKey), saved) << "saved again as they were";
+    EXPECT_EQ(Commands(dest), (std::vector<std::string>{"\"" + program + "\" -assoc zelk_rtf_doc",
+                                                        "\"" + program + "\" -assoc zelk_rtf_doc"}))
+        << "the types saved, and no start";
+    for (const std::string& link : ShortcutPaths(true))
+        EXPECT_FALSE(FileExists(link)) << link;
+    for (const std::string& link : ShortcutPaths(false))
+        EXPECT_EQ(ReadShortcut(link).value_or(TShortcut{}).Target, program) << link;
+    EXPECT_FALSE(IsFolder(DataRoot() + "\\Public\\Templates")) << "the templates were left out";
+    EXPECT_EQ(InstallLog(), installLog) << "nothing new to log";
+    // Every public file came again, but the user's dictionary, which was there already.
+    std::vector<std::string> updateLog = {firstStamp};
+    for (const std::string& line : Without(PublicLines({1}), PublicLines({1}, false)))
+        updateLog.push_back(line);
+    updateLog.push_back(StampLine());
+    for (const std::string& line : PublicLines({1, 4, 5}, false))
+        updateLog.push_back(line);
+    EXPECT_EQ(UpdateLog(), updateLog);
+    const std::vector<std::string> steps = SetupLogSteps();
+    EXPECT_TRUE(Contains(steps, "Components: Corvella Word Processor, English spellchecker, "
+                                "Hyphenation module, Clip library, Basic sound scheme"));
+    EXPECT_TRUE(Contains(steps, "Shortcuts for the current user"));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "Exit code 0");
 }
 
 // Quit once the extraction has started: the choices, the uninstall entry and the log of what

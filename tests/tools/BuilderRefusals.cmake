@@ -7,6 +7,10 @@ file(WRITE ${WORK}/product/b.txt "b")
 # Sparse files: only their sizes matter, the builder refuses them before reading.
 execute_process(COMMAND truncate -s 2G ${WORK}/product/2gib.dat COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND truncate -s 1100M ${WORK}/product/1100mib.dat COMMAND_ERROR_IS_FATAL ANY)
+# Random bytes, which do not compress: their payload passes the most a setup can carry, which
+# only packing finds out.
+execute_process(COMMAND head -c 1650M /dev/urandom OUTPUT_FILE ${WORK}/product/random.dat
+                COMMAND_ERROR_IS_FATAL ANY)
 string(REPEAT "n" 256 long)
 
 # Pairs of a manifest and the start of the message it gets.
@@ -23,6 +27,7 @@ set(cases
     "2gib.dat\n" "manifest line 1: \"2gib.dat\": a file of 2 GiB or more"
     "1100mib.dat\ncopy.dat\t1100mib.dat\n" "manifest line 2: \"copy.dat\": the archive would reach 2 GiB"
     "a.txt\t\t2012-13-01 00:00:00\n" "manifest line 1: the date \"2012-13-01 00:00:00\" is not a valid"
+    "a.txt\nrandom.dat\n" "The payload passes 1610612736 bytes (1.5 GiB), the most that a setup can carry"
 )
 
 list(LENGTH cases length)
@@ -43,3 +48,4 @@ foreach(i RANGE 0 ${last} 2)
         message(FATAL_ERROR "a refused build left ${WORK}/files.bin")
     endif()
 endforeach()
+file(REMOVE_RECURSE ${WORK})

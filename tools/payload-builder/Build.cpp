@@ -136,6 +136,7 @@ void PackPayload(const TPayloadPlan& plan, const TStreamSink& sink) {
     int64_t packed = 0;
     auto counted = [&](std::span<const uint8_t> bytes) {
         packed += int64_t(bytes.size());
+        CheckPayloadSize(packed);
         sink(bytes);
     };
     auto compressor = plan.ZopfliIterations > 0

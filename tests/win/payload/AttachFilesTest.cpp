@@ -86,6 +86,12 @@ TEST(AttachedFiles, RefusesADamagedPayloadNamingTheFault) {
     }
 }
 
+// The reader takes no more than the payload builder writes, and says so before it reads a byte.
+TEST(AttachedFiles, RefusesAPayloadOverTheLimitBeforeReadingIt) {
+    const uint8_t byte = 0x78;
+    EXPECT_THROW(TAttachedFiles(&byte, kMaxPayloadSize + 1), EPayloadTooLarge);
+}
+
 TEST(AttachedFiles, ExtractsAnEntryWithItsDateMakingAndLoggingFolders) {
     TScratchFolder scratch;
     TLogScope log;
@@ -170,6 +176,28 @@ TEST(AttachedFiles, AsksOnAFailedWriteAbortRetryOrIgnore) {
     EXPECT_EQ(log.Lines(), std::vector<std::string>({"File Copy: " + target}));
 }
 
+// Where no window may show, the answers come from AnswerInsteadOfUser; no dialog appears.
+TEST(AttachedFiles, AnswersInPlaceOfTheUserWhereNoWindowMayShow) {
+    TScratchFolder scratch;
+    auto reader = ReaderOf(kProduct);
+    std::string target = scratch.Path() + "License.txt";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr)) << "a folder in its way";
+    std::vector<std::string> asked;
+    AnswerInsteadOfUser = [&](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+        EXPECT_EQ(type, mtError);
+        EXPECT_EQ(buttons, Buttons({mbAbort, mbRetry, mbIgnore}));
+        asked.push_back(text);
+        return asked.size() < 3 ? mrRetry : mrAbort;
+    };
+    {
+        TDialogAnswers shown({{"&Abort", nullptr}});
+        EXPECT_FALSE(reader->ExtractFile(nullptr, "License.txt", target));
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>());
+    }
+    AnswerInsteadOfUser = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>(3, CannotCreate(target)));
+}
+
 TEST(AttachedFiles, AsksForAnEntryItDoesNotHaveAndRetryFailsAgain) {
     TScratchFolder scratch;
     auto reader = ReaderOf(kProduct);
@@ -222,21 +250,21 @@ TEST(AttachedFiles, PlansByModeAndListsPublicFiles) {
     SetLocalWriteTime(dest + "\\License.txt", kLicenseDate + 2.0 / 86400);
 
     // Unchanged date: not planned; two seconds apart: planned. Existing and if missing: not.
-    EXPECT_FALSE(reader->PlanFiles("cwp.exe", dest, 0, imIfChanged));
-    EXPECT_TRUE(reader->PlanFiles("LICENSE.TXT", dest, 0, imIfChanged));
-    EXPECT_FALSE(reader->PlanFiles("userdicen.tlx", dest, 1, imIfMissing));
-    EXPECT_FALSE(reader->PlanFiles("nothing.txt", dest, 1, imAlways));
+    EXPECT_FALSE(reader->PlanFiles("cwp.exe", dest, 0, imIfChanged, owByMode, ptIntoFolder));
+    EXPECT_TRUE(reader->PlanFiles("LICENSE.TXT", dest, 0, imIfChanged, owByMode, ptIntoFolder));
+    EXPECT_FALSE(reader->PlanFiles("userdicen.tlx", dest, 1, imIfMissing, owByMode, ptIntoFolder));
+    EXPECT_FALSE(reader->PlanFiles("nothing.txt", dest, 1, imAlways, owByMode, ptIntoFolder));
     EXPECT_EQ(Targets(*reader, 0), std::vector<std::string>({dest + "\\License.txt"}));
     EXPECT_TRUE(reader->Plan(1).empty());
 
     // A prefix plans its entries in archive order, folders kept; public targets are listed.
-    EXPECT_TRUE(reader->PlanFiles("templates\\", pub, 3, imIfMissing));
+    EXPECT_TRUE(reader->PlanFiles("templates\\", pub, 3, imIfMissing, owByMode, ptIntoFolder));
     EXPECT_EQ(Targets(*reader, 3), std::vector<std::string>({
                                        pub + "Templates\\Letters\\Letter 1.rtf",
                                        pub + "Templates\\Letters\\Letter 2.rtf",
                                        pub + "Templates\\Blank.rtf",
                                    }));
-    EXPECT_TRUE(reader->PlanFiles("Basic.asn", pub, 5, imIfChanged));
+    EXPECT_TRUE(reader->PlanFiles("Basic.asn", pub, 5, imIfChanged, owByMode, ptIntoFolder));
     EXPECT_EQ(PublicLines(*reader), std::vector<std::string>({
                                         pub + "Templates\\Letters\\Letter 1.rtf\t!",
                                         pub + "Templates\\Letters\\Letter 2.rtf\t!",
@@ -248,29 +276,29 @@ TEST(AttachedFiles, PlansByModeAndListsPublicFiles) {
     EXPECT_EQ(reader->TotalPlannedSize(), 9 + 4);
 }
 
-TEST(AttachedFiles, OverwriteAlwaysPlansExistingFilesAndKeepsTheRequestedModeInPublicLines) {
+TEST(AttachedFiles, OverwritingAlwaysPlansExistingFilesAndKeepsTheRequestedModeInPublicLines) {
     TScratchFolder scratch;
     auto reader = ReaderOf(kProduct);
     const std::string pub = PublicFolder();
     WriteTestFile(scratch.Path() + "cwp.exe", "old");
     SetLocalWriteTime(scratch.Path() + "cwp.exe", kLicenseDate);
-    reader->OverwriteAlways = true;
-    EXPECT_TRUE(reader->PlanFiles("cwp.exe", scratch.Path(), 0, imIfChanged));
-    EXPECT_TRUE(reader->PlanFiles("userdicen.tlx", pub + "Spellcheck\\", 1, imIfMissing));
+    EXPECT_TRUE(
+        reader->PlanFiles("cwp.exe", scratch.Path(), 0, imIfChanged, owAlways, ptIntoFolder));
+    EXPECT_TRUE(reader->PlanFiles("userdicen.tlx", pub + "Spellcheck\\", 1, imIfMissing, owAlways,
+                                  ptIntoFolder));
     EXPECT_EQ(Targets(*reader, 0), std::vector<std::string>({scratch.Path() + "cwp.exe"}));
     EXPECT_EQ(PublicLines(*reader),
               std::vector<std::string>({pub + "Spellcheck\\userdicen.tlx\t!"}));
 }
 
-TEST(AttachedFiles, PlansTheFolderItselfWithNameIsFullPathAndMarksLogging) {
+TEST(AttachedFiles, PlansTheFolderItselfAsAFullPathAndMarksLogging) {
     TScratchFolder scratch;
     auto reader = ReaderOf(kProduct);
     std::string target = scratch.Path() + "Spellcheck\\English (British).cache";
-    NameIsFullPath = true;
-    EXPECT_TRUE(reader->PlanFiles("License.txt", target, 1, imIfMissing));
-    NameIsFullPath = false;
+    EXPECT_TRUE(reader->PlanFiles("License.txt", target, 1, imIfMissing, owByMode, ptFullPath));
     SuspendLogging();
-    EXPECT_TRUE(reader->PlanFiles("cwp.exe", scratch.Path(), 1, imIfMissing));
+    EXPECT_TRUE(
+        reader->PlanFiles("cwp.exe", scratch.Path(), 1, imIfMissing, owByMode, ptIntoFolder));
     ResumeLogging();
     ASSERT_EQ(reader->Plan(1).size(), 2u);
     EXPECT_EQ(reader->Plan(1)[0].Target, target);
@@ -298,12 +326,11 @@ TEST(AttachedFiles, SumsSizesPast2GiB) {
     const std::string megabyte(1 << 20, 'x');
     auto reader = ReaderOf({{"big.dat", megabyte}});
     std::string list;
-    NameIsFullPath = true;
     for (int i = 0; i < 2100; ++i) {
-        reader->PlanFiles("big.dat", scratch.Path() + std::to_string(i), i % 6, imAlways);
+        reader->PlanFiles("big.dat", scratch.Path() + std::to_string(i), i % 6, imAlways, owByMode,
+                          ptFullPath);
         list += "big.dat\r";
     }
-    NameIsFullPath = false;
     EXPECT_EQ(reader->TotalPlannedSize(), 2100 * int64_t{1 << 20});
     EXPECT_EQ(reader->ComponentSize(list, scratch.Path()),
               2100 * RoundToClusters(scratch.Path(), 1 << 20));

@@ -45,9 +45,7 @@ TInstallState RelayUntilEnd() {
 void PlanAs(const std::string& name, const std::string& target, int component, bool logged) {
     if (!logged)
         SuspendLogging();
-    NameIsFullPath = true;
-    ASSERT_TRUE(AttachedFiles->PlanFiles(name, target, component, imAlways));
-    NameIsFullPath = false;
+    ASSERT_TRUE(AttachedFiles->PlanFiles(name, target, component, imAlways, owByMode, ptFullPath));
     if (!logged)
         ResumeLogging();
 }
@@ -81,8 +79,8 @@ TEST_F(InstallThread, ExtractsComponentZeroAndEndsDone) {
     TScratchFolder scratch;
     AttachedFiles = ReaderOf(kEntries);
     const std::string dest = scratch.Path() + "Dest\\";
-    ASSERT_TRUE(AttachedFiles->PlanFiles("cwp.exe", dest, 0, imAlways));
-    ASSERT_TRUE(AttachedFiles->PlanFiles("License.txt", dest, 0, imAlways));
+    ASSERT_TRUE(AttachedFiles->PlanFiles("cwp.exe", dest, 0, imAlways, owByMode, ptIntoFolder));
+    ASSERT_TRUE(AttachedFiles->PlanFiles("License.txt", dest, 0, imAlways, owByMode, ptIntoFolder));
     EXPECT_EQ(InstallStatus.Component(), kNoComponent);
     {
         TInstallThread thread;
@@ -272,9 +270,10 @@ TEST_F(InstallThread, ExtractsUnloggedFilesWithoutLogLines) {
     const std::string logged = scratch.Path() + "Logged\\",
                       unlogged = scratch.Path() + "Unlogged\\";
     SuspendLogging();
-    ASSERT_TRUE(AttachedFiles->PlanFiles("Templates\\", unlogged, 3, imAlways));
+    ASSERT_TRUE(
+        AttachedFiles->PlanFiles("Templates\\", unlogged, 3, imAlways, owByMode, ptIntoFolder));
     ResumeLogging();
-    ASSERT_TRUE(AttachedFiles->PlanFiles("cwp.exe", logged, 0, imAlways));
+    ASSERT_TRUE(AttachedFiles->PlanFiles("cwp.exe", logged, 0, imAlways, owByMode, ptIntoFolder));
     {
         TInstallThread thread;
         EXPECT_EQ(RelayUntilEnd(), tsDone);

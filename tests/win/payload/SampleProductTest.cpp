@@ -73,7 +73,9 @@ TEST(SamplePayload, HasEveryFileTheComponentsAndThePlanAskFor) {
         EXPECT_GT(reader.ComponentSize(name, scratch.Path()), 0) << name;
     // Every request of the installation plan finds its entries.
     for (const char* name : listed)
-        EXPECT_TRUE(reader.PlanFiles(name, scratch.Path(), 0, imAlways)) << name;
-    EXPECT_TRUE(reader.PlanFiles("userdicen.tlx", scratch.Path(), 1, imIfMissing));
+        EXPECT_TRUE(reader.PlanFiles(name, scratch.Path(), 0, imAlways, owByMode, ptIntoFolder))
+            << name;
+    EXPECT_TRUE(
+        reader.PlanFiles("userdicen.tlx", scratch.Path(), 1, imIfMissing, owByMode, ptIntoFolder));
     EXPECT_EQ(reader.Plan(0).size(), 271u); // every entry but the empty user dictionary
 }

@@ -1,11 +1,11 @@
 // The component page on a hidden wizard: the rows from the saved choice, their sizes on the
 // destination's drive, the program's row that stays grayed, the space labels and Next, and the
 // drawing of a row.
+#include "install/ResConst.h"
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
 #include "utils/Scratch.h"
 #include "wizard/MainDlg.h"
-#include "wizard/ResConst.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -30,19 +30,24 @@ protected:
     }
     void TearDown() override {
         FForm.reset();
+        FInstallation.reset();
         AttachedFiles.reset();
         SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\Corvella Word Processor");
     }
+    // The wizard of a new run, on the saved choices.
     void CreateWizard() {
-        FForm = std::make_unique<TMainDlgForm>();
+        FForm.reset();
+        FInstallation = std::make_unique<TInstallation>();
+        FInstallation->LoadSettings(std::nullopt);
+        FForm = std::make_unique<TMainDlgForm>(*FInstallation);
         FList = FForm->Find<TCheckListBox>("SelCompLstBx");
     }
     // Goes to the component page with this destination typed on the destination page.
     void EnterComponentPage(const std::string& destination) {
-        FForm->ChangePage(0, 1);
-        FForm->ChangePage(1, 2);
+        FForm->ChangePage(pgWelcome, pgLicense);
+        FForm->ChangePage(pgLicense, pgDestination);
         FForm->Find<TEdit>("DestDirEdt")->SetText(destination);
-        FForm->ChangePage(2, 3);
+        FForm->ChangePage(pgDestination, pgComponents);
     }
     std::string Required() const {
         return FForm->Find<TLabel>("SelCompDiskSpaceReqLbl2")->Caption();
@@ -69,6 +74,7 @@ protected:
     }
     void PressSpace() { SendMessageA(FList->Handle(), WM_CHAR, ' ', 0); }
 
+    std::unique_ptr<TInstallation> FInstallation;
     std::unique_ptr<TMainDlgForm> FForm;
     TCheckListBox* FList = nullptr;
 };
@@ -138,16 +144,16 @@ TEST_F(ComponentPage, EveryEntrySizesTheRowsOnTheDestinationsDrive) {
     EXPECT_TRUE(NextEnabled());
 
     // Back and on again with a destination on a drive that does not answer.
-    FForm->ChangePage(3, 2);
+    FForm->ChangePage(pgComponents, pgDestination);
     FForm->Find<TEdit>("DestDirEdt")->SetText(MissingDrive() + "\\Corvella");
-    FForm->ChangePage(2, 3);
+    FForm->ChangePage(pgDestination, pgComponents);
     EXPECT_EQ(Available(), "-");
     EXPECT_FALSE(NextEnabled()) << "no space known, no Next";
     EXPECT_EQ(Required(), FormatSize(ChosenBytes()));
-    FForm->ChangePage(3, 2);
+    FForm->ChangePage(pgComponents, pgDestination);
     FForm->Find<TEdit>("DestDirEdt")->SetText(" " + scratch.Path() + " ");
-    FForm->ChangePage(2, 3);
-    EXPECT_EQ(FForm->DestDir(), scratch.Path().substr(0, scratch.Path().size() - 1));
+    FForm->ChangePage(pgDestination, pgComponents);
+    EXPECT_EQ(FInstallation->DestDir(), scratch.Path().substr(0, scratch.Path().size() - 1));
     EXPECT_NE(Available(), "-");
     EXPECT_TRUE(NextEnabled());
 }
@@ -188,7 +194,7 @@ TEST_F(ComponentPage, ActivationRefreshesTheFiguresOfTheComponentPageOnly) {
     SendMessageA(FForm->Handle(), WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_EQ(Required(), FormatSize(ChosenBytes()));
 
-    FForm->ChangePage(3, 4);
+    FForm->ChangePage(pgComponents, pgReady);
     const std::string shown = Required();
     FList->SetState(1, cbUnchecked);
     SendMessageA(FForm->Handle(), WM_ACTIVATEAPP, TRUE, 0);

@@ -22,7 +22,6 @@ protected:
                           CSIDL_DESKTOPDIRECTORY})
             DeleteFileA(JoinPath(SpecialFolder(csidl), "Corvella Word Processor.lnk").c_str());
     }
-    template <typename T> T* Control(const char* name) { return Form().Find<T>(name); }
 };
 
 TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
@@ -46,7 +45,7 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
         if (p == 3)
             Control<TEdit>("DestDirEdt")->SetText(FScratch.Path() + "Program");
         if (p > 0)
-            Form().ChangePage(p - 1, p);
+            Form().ChangePage(static_cast<TPage>(p - 1), static_cast<TPage>(p));
         const Page& e = pages[p];
         EXPECT_EQ(Control<TLabel>("TopLbl")->Caption(), e.Title);
         auto* back = Control<TButton>("BackBtn");
@@ -66,15 +65,15 @@ TEST_F(Wizard, EveryPageSetsItsTitleButtonsAndSheet) {
     }
     // The test starts no word processor.
     Control<TCheckBox>("FinishChkBx")->SetChecked(false);
-    Form().ChangePage(7, 8);
+    Form().ChangePage(pgComplete, pgFinish);
     EXPECT_EQ(Form().ModalResult(), 1) << "Finish ends the wizard with OK";
 }
 
 TEST_F(Wizard, BackReturnsThePagesInOrder) {
     for (uint8_t p = 1; p <= 4; ++p)
-        Form().ChangePage(p - 1, p);
+        Form().ChangePage(static_cast<TPage>(p - 1), static_cast<TPage>(p));
     for (uint8_t p = 4; p > 0; --p) {
-        Form().ChangePage(p, p - 1);
+        Form().ChangePage(static_cast<TPage>(p), static_cast<TPage>(p - 1));
         EXPECT_EQ(Control<TPageControl>("PgCtrl")->ActivePage()->Tag, p - 1);
     }
 }
@@ -117,11 +116,11 @@ TEST_F(Wizard, NormalizeDestDirCleansTheTypedFolder) {
 }
 
 TEST_F(Wizard, LeavingTheDestinationPageFixesTheDestination) {
-    Form().ChangePage(0, 1);
-    Form().ChangePage(1, 2);
+    Form().ChangePage(pgWelcome, pgLicense);
+    Form().ChangePage(pgLicense, pgDestination);
     Control<TEdit>("DestDirEdt")->SetText(" E:\\Target\\ ");
-    Form().ChangePage(2, 3);
-    EXPECT_EQ(Form().DestDir(), "E:\\Target");
+    Form().ChangePage(pgDestination, pgComponents);
+    EXPECT_EQ(Installation().DestDir(), "E:\\Target");
 }
 
 // The box, the gap after it and the caption in the control's font fit the control's width.
@@ -143,6 +142,54 @@ TEST_F(Wizard, EveryCheckBoxShowsItsWholeCaption) {
         GetClientRect(check, &client);
         EXPECT_LE(box + text.right, client.right) << caption;
     }
+}
+
+// The installing page hands the rows and the scope to the installation, which starts with them.
+TEST_F(Wizard, TheInstallationStartsWithTheChoicesOfThePages) {
+    Form().ChangePage(pgWelcome, pgLicense);
+    Form().ChangePage(pgLicense, pgDestination);
+    Control<TEdit>("DestDirEdt")->SetText(FScratch.Path() + "Program");
+    Form().ChangePage(pgDestination, pgComponents);
+    Control<TCheckListBox>("SelCompLstBx")->SetState(3, cbUnchecked);
+    Form().ChangePage(pgComponents, pgReady);
+    Control<TCheckBox>("InstallToAllChkBx")->SetChecked(false);
+    Form().ChangePage(pgReady, pgInstalling);
+    EXPECT_EQ(Installation().Components(), kEveryComponent & ~ComponentBit(3));
+    EXPECT_FALSE(Installation().InstallToAll());
+    EXPECT_TRUE(InstallStarted);
+    EXPECT_EQ(AttachedFiles->Plan(3).size(), 0u) << "no templates planned";
+    EXPECT_EQ(AttachedFiles->Plan(4).size(), 242u);
+}
+
+// The association page shows the saved document types; the completion page takes them as the
+// boxes stand.
+TEST_F(Wizard, DocumentTypesAreShownAsSavedAndTakenAsChecked) {
+    Form().ChangePage(pgInstalling, pgAssociations);
+    const char* const boxes[] = {"AssocChkBx1", "AssocChkBx2", "AssocChkBx3", "AssocChkBx4"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Control<TCheckBox>(boxes[i])->Checked(), i == 1) << boxes[i];
+    Control<TCheckBox>(boxes[0])->SetChecked(true);
+    Control<TCheckBox>(boxes[1])->SetChecked(false);
+    Control<TCheckBox>(boxes[3])->SetChecked(true);
+    Form().ChangePage(pgAssociations, pgComplete);
+    EXPECT_EQ(Installation().Extensions(), "AD");
+}
+
+// On T:, the removable drive, the completion page follows the installing page directly.
+class PortableWizard : public Wizard {
+protected:
+    PortableWizard() { Choose("T:\\Corvella", kEveryComponent); }
+};
+
+TEST_F(PortableWizard, SkipsTheDocumentTypes) {
+    ASSERT_TRUE(Installation().IsPortable());
+    Form().ChangePage(pgInstalling, pgAssociations);
+    EXPECT_EQ(Control<TPageControl>("PgCtrl")->ActivePage(), Form().FindPageByTag(pgComplete));
+    EXPECT_EQ(Control<TLabel>("TopLbl")->Caption(), "Installation Complete");
+    for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
+                      CSIDL_DESKTOPDIRECTORY})
+        EXPECT_FALSE(FileExists(JoinPath(SpecialFolder(csidl), "Corvella Word Processor.lnk")))
+            << csidl;
 }
 
 TEST(IsProgramRunning, LooksForTheMarkerOnTopLevelWindows) {

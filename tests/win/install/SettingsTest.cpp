@@ -1,6 +1,6 @@
-// The saved choices on a hidden wizard: what the next run offers, with and without values saved
+// The saved choices of an installation: what the next run offers, with and without values saved
 // by an earlier one, and what is saved after the installation.
-#include "WizardFixture.h"
+#include "InstallationFixture.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -10,33 +10,16 @@
 
 namespace {
 
-const char kProductKey[] = "Software\\Corvella Word Processor";
 const char kInstallKey[] = "Software\\Corvella Word Processor\\Install";
 const char kInternalKey[] = "Software\\Corvella Word Processor\\Internal";
 const char kUninstallKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
 
 // Each test starts without saved choices and without an uninstall entry, and leaves none.
-class Settings : public WizardFixture {
+class Settings : public InstallationFixture {
 protected:
-    Settings() {
-        Forget();
-        Restart();
-    }
-    ~Settings() override { Forget(); }
-    static void Forget() {
-        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
-    }
-    TCheckBox* Box(const std::string& name) { return Form().Find<TCheckBox>(name); }
-    // The document types the association page shows.
-    std::array<bool, 4> TypesShown() {
-        Form().ChangePage(5, 6);
-        std::array<bool, 4> shown;
-        for (size_t i = 0; i < shown.size(); ++i)
-            shown[i] = Box("AssocChkBx" + std::to_string(i + 1))->Checked();
-        return shown;
-    }
+    // The document types the saved choice names.
+    TDocumentTypes TypesOffered() { return ChosenDocumentTypes(Installation().Extensions()); }
 };
 
 void SetNumber(const char* key, const char* name, DWORD number) {
@@ -78,11 +61,12 @@ DWORD ValueCount(const char* key) {
 }
 
 TEST_F(Settings, TheFirstRunOffersTheDefaultsAndLeavesEmptyKeys) {
-    EXPECT_EQ(Form().DestDir(), JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), "Corvella"));
-    EXPECT_TRUE(Box("InstallToAllChkBx")->Checked());
-    EXPECT_TRUE(Box("FinishChkBx")->Checked());
-    EXPECT_EQ(LastRunVer(), INT32_MAX);
-    EXPECT_EQ(TypesShown(), (std::array{false, true, false, false})) << "COD documents only";
+    EXPECT_EQ(Installation().DestDir(), JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), "Corvella"));
+    EXPECT_EQ(Installation().Components(), kEveryComponent);
+    EXPECT_TRUE(Installation().InstallToAll());
+    EXPECT_TRUE(Installation().Launch());
+    EXPECT_EQ(Installation().LastRunVer(), INT32_MAX);
+    EXPECT_EQ(TypesOffered(), (TDocumentTypes{false, true, false, false})) << "COD documents only";
     // Reading opened, and so made, both keys.
     EXPECT_EQ(ValueCount(kInstallKey), 0u);
     EXPECT_EQ(ValueCount(kInternalKey), 0u);
@@ -97,7 +81,7 @@ TEST_F(Settings, SavedValuesAreOfferedAgain) {
         std::optional<DWORD> LastRunVer;
         const char* Extensions;
         std::string Offered;
-        std::array<bool, 4> Types;
+        TDocumentTypes Types;
     } cases[] = {
         // A choice of no document type stays empty.
         {FScratch.Path(), 0, 0, 20004000, "", FScratch.Path(), {false, false, false, false}},
@@ -106,7 +90,7 @@ TEST_F(Settings, SavedValuesAreOfferedAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.MainDir);
-        Forget();
+        ForgetSettings();
         SetString("MAINDIR", c.MainDir);
         SetNumber(kInstallKey, "INSTALLTOALL", c.InstallToAll);
         SetString("EXTENSIONS", c.Extensions);
@@ -114,11 +98,11 @@ TEST_F(Settings, SavedValuesAreOfferedAgain) {
         if (c.LastRunVer)
             SetNumber(kInternalKey, "LastRunVer", *c.LastRunVer);
         Restart();
-        EXPECT_EQ(Form().DestDir(), c.Offered);
-        EXPECT_EQ(Box("InstallToAllChkBx")->Checked(), c.InstallToAll != 0);
-        EXPECT_EQ(Box("FinishChkBx")->Checked(), c.Launch != 0);
-        EXPECT_EQ(LastRunVer(), c.LastRunVer.value_or(INT32_MAX));
-        EXPECT_EQ(TypesShown(), c.Types);
+        EXPECT_EQ(Installation().DestDir(), c.Offered);
+        EXPECT_EQ(Installation().InstallToAll(), c.InstallToAll != 0);
+        EXPECT_EQ(Installation().Launch(), c.Launch != 0);
+        EXPECT_EQ(Installation().LastRunVer(), c.LastRunVer.value_or(INT32_MAX));
+        EXPECT_EQ(TypesOffered(), c.Types);
     }
 }
 
@@ -128,17 +112,13 @@ TEST_F(Settings, SavingWritesTheChoicesAndKeepsTheBitsOfNoRow) {
     SetNumber(kInstallKey, "COMPS (1.6.6.2)", 0x80000025);
     SetString("EXTENSIONS", "DA");
     Restart();
-    auto* rows = Form().Find<TCheckListBox>("SelCompLstBx");
-    ASSERT_EQ(rows->State(1), cbUnchecked);
-    ASSERT_EQ(rows->State(5), cbChecked);
-    rows->SetState(1, cbChecked);
-    rows->SetState(5, cbUnchecked);
-    Box("InstallToAllChkBx")->SetChecked(false);
-    Box("FinishChkBx")->SetChecked(false);
+    ASSERT_EQ(Installation().Components(), ComponentBit(0) | ComponentBit(2) | ComponentBit(5));
     const std::string dest = FScratch.Path() + "Corvella";
     CreateDirectoryA(dest.c_str(), nullptr);
-    Choose(dest, kEveryComponent);
-    Form().SaveSettings();
+    Choose(dest, ComponentBit(0) | ComponentBit(1) | ComponentBit(2));
+    Installation().SetInstallToAll(false);
+    Installation().SetLaunch(false);
+    Installation().SaveSettings();
 
     EXPECT_EQ(Stored(HKEY_CURRENT_USER, kInstallKey, "MAINDIR"), Text(dest));
     EXPECT_EQ(Stored(HKEY_CURRENT_USER, kInstallKey, "COMPS (1.6.6.2)"), Number(0x80000006));
@@ -152,14 +132,10 @@ TEST_F(Settings, SavingWritesTheChoicesAndKeepsTheBitsOfNoRow) {
 
     // The next run offers it.
     Restart();
-    EXPECT_EQ(Form().DestDir(), dest);
-    rows = Form().Find<TCheckListBox>("SelCompLstBx");
-    const TCheckBoxState expected[] = {cbGrayed,    cbChecked,   cbChecked,
-                                       cbUnchecked, cbUnchecked, cbUnchecked};
-    for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(rows->State(row), expected[row]) << row;
-    EXPECT_FALSE(Box("InstallToAllChkBx")->Checked());
-    EXPECT_FALSE(Box("FinishChkBx")->Checked());
+    EXPECT_EQ(Installation().DestDir(), dest);
+    EXPECT_EQ(Installation().Components(), ComponentBit(0) | ComponentBit(1) | ComponentBit(2));
+    EXPECT_FALSE(Installation().InstallToAll());
+    EXPECT_FALSE(Installation().Launch());
 }
 
 } // namespace

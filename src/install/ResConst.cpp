@@ -1,4 +1,4 @@
-#include "wizard/ResConst.h"
+#include "install/ResConst.h"
 
 const std::array<const char*, 9> PageTitles = {
     "Welcome to the Corvella Word Processor Setup",

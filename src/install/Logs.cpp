@@ -1,12 +1,13 @@
 // The logs the installed program reads: Install.log in the destination, Update.log in the data
 // root.
-#include "wizard/MainDlg.h"
+#include "install/Installation.h"
 
+#include "install/UpdateLog.h"
 #include "payload/AttachFiles.h"
 #include "utils/InstUtils.h"
-#include "wizard/UpdateLog.h"
+#include "utils/SetupLog.h"
 
-void TMainDlgForm::PrepareInstallLog() {
+void TInstallation::PrepareInstallLog() {
     InstallLog = std::make_unique<TStringList>();
     if (IsPortable())
         return;
@@ -20,16 +21,19 @@ void TMainDlgForm::PrepareInstallLog() {
     }
 }
 
-void TMainDlgForm::SaveInstallLog() const {
+void TInstallation::SaveInstallLog() const {
     if (!InstallLog || IsPortable())
         return;
     try {
         InstallLog->SaveToFile(InstallLogPath);
-    } catch (const Exception&) {
+        SetupLog.Step("Install.log saved");
+    } catch (const Exception& e) {
+        // The installed program makes do without it: the run goes on.
+        SetupLog.Failure(e.Message(), GetLastError());
     }
 }
 
-void TMainDlgForm::WriteUpdateLog() const {
+void TInstallation::WriteUpdateLog() const {
     const TStringList& placed = AttachedFiles->PublicFiles;
     if (placed.Count() == 0)
         return;
@@ -43,4 +47,5 @@ void TMainDlgForm::WriteUpdateLog() const {
         log.LoadFromFile(path);
     TStringList(MergeUpdateLog(log.Lines(), placed.Lines(), FInstallStamp, CompareLogLines))
         .SaveToFile(path);
+    SetupLog.Step("Update.log written");
 }

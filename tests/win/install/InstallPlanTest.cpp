@@ -1,7 +1,7 @@
-// The data folders and the installation plan on a hidden wizard with the sample payload.
+// The data folders and the installation plan of an installation with the sample payload.
 // Suites whose names start with "Portable" run with the drives of wine-drives.sh (T: is a
 // removable drive).
-#include "WizardFixture.h"
+#include "InstallationFixture.h"
 
 #include "payload/DialogAnswers.h"
 #include "utils/Dates.h"
@@ -14,11 +14,11 @@ namespace {
 
 const TComponentSet kProgram = ComponentBit(0);
 
-class DataFolders : public WizardFixture {};
-class InstallPlan : public WizardFixture {};
+class DataFolders : public InstallationFixture {};
+class InstallPlan : public InstallationFixture {};
 
 // Destinations on T:, the removable drive.
-class PortablePlan : public WizardFixture {
+class PortablePlan : public InstallationFixture {
 protected:
     PortablePlan() { DeleteTree(kDest); }
     ~PortablePlan() override { DeleteTree(kDest); }
@@ -71,12 +71,12 @@ double LocalNow() {
 TEST_F(DataFolders, AreMadeInTheAllUsersDataFolderOuterFoldersFirst) {
     Choose(FScratch.Path() + "Dest", kEveryComponent);
     const std::string root = FAppData + "Corvella\\";
-    EXPECT_FALSE(Form().IsPortable());
-    EXPECT_EQ(Form().GetDataDir(dfSpellcheck), root + "Public\\Spellcheck\\");
+    EXPECT_FALSE(Installation().IsPortable());
+    EXPECT_EQ(Installation().GetDataDir(dfSpellcheck), root + "Public\\Spellcheck\\");
     EXPECT_TRUE(FolderExists(root + "Public\\Spellcheck\\"));
-    EXPECT_EQ(Form().GetDataDir(dfHidden), root + "Hidden\\");
-    EXPECT_EQ(Form().GetDataDir(dfPublic), root + "Public\\");
-    EXPECT_EQ(Form().GetDataDir(dfRoot), root);
+    EXPECT_EQ(Installation().GetDataDir(dfHidden), root + "Hidden\\");
+    EXPECT_EQ(Installation().GetDataDir(dfPublic), root + "Public\\");
+    EXPECT_EQ(Installation().GetDataDir(dfRoot), root);
     EXPECT_EQ(LogLines(), TLines({"Made Dir: " + root, "Made Dir: " + root + "Public\\",
                                   "Made Dir: " + root + "Public\\Spellcheck\\",
                                   "Made Dir: " + root + "Hidden\\"}));
@@ -86,7 +86,7 @@ TEST_F(DataFolders, AreMadeInTheAllUsersDataFolderOuterFoldersFirst) {
 TEST_F(DataFolders, DestPathJoinsTheDestinationAndMakesNothing) {
     for (const std::string& dest : {FScratch.Path() + "Dest", FScratch.Path() + "Dest\\"}) {
         Choose(dest, kProgram);
-        EXPECT_EQ(Form().GetDestPath("cwp.exe"), FScratch.Path() + "Dest\\cwp.exe");
+        EXPECT_EQ(Installation().GetDestPath("cwp.exe"), FScratch.Path() + "Dest\\cwp.exe");
     }
     EXPECT_FALSE(FolderExists(FScratch.Path() + "Dest"));
     EXPECT_EQ(LogLines(), TLines());
@@ -97,7 +97,7 @@ TEST_F(DataFolders, FallBackToTheDocumentsFolder) {
     ASSERT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), "");
     Choose(FScratch.Path() + "Dest", kProgram);
     const std::string root = FDocuments + "Corvella\\";
-    EXPECT_EQ(Form().GetDataDir(dfHidden), root + "Hidden\\");
+    EXPECT_EQ(Installation().GetDataDir(dfHidden), root + "Hidden\\");
     EXPECT_EQ(LogLines(), TLines({"Made Dir: " + root, "Made Dir: " + root + "Hidden\\"}));
 }
 
@@ -114,8 +114,8 @@ TEST_F(DataFolders, WithoutEitherFolderNothingGoesToTheCurrentDirectory) {
 
     Choose(FScratch.Path() + "Dest", kEveryComponent, 20003999);
     for (TDataFolder kind : {dfRoot, dfHidden, dfPublic, dfSpellcheck})
-        EXPECT_EQ(Form().GetDataDir(kind), "") << kind;
-    Form().BuildInstallPlan();
+        EXPECT_EQ(Installation().GetDataDir(kind), "") << kind;
+    Installation().BuildInstallPlan();
     EXPECT_EQ(FolderContent(here), TLines{"Corvella"}) << "no install_stamp, no data folder";
     EXPECT_TRUE(FileExists(oldBullet)) << "no clean-up relative to the current directory";
     EXPECT_EQ(LogLines(), TLines());
@@ -137,7 +137,7 @@ TEST_F(InstallPlan, FirstInstallationPlansEveryChosenComponent) {
     const std::string dest = FScratch.Path() + "Dest";
     const std::string pub = FAppData + "Corvella\\Public\\", spell = pub + "Spellcheck\\";
     Choose(dest, kEveryComponent);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
 
     EXPECT_EQ(Targets(0), TLines({dest + "\\cwp.exe", dest + "\\License.txt"}));
     EXPECT_EQ(Targets(1),
@@ -163,7 +163,6 @@ TEST_F(InstallPlan, FirstInstallationPlansEveryChosenComponent) {
     for (const TAttachedFile& entry : AttachedFiles->Entries())
         payload += entry.Size;
     EXPECT_EQ(AttachedFiles->TotalPlannedSize(), payload + AttachedFiles->Plan(1)[3].Entry->Size);
-    EXPECT_TRUE(AttachedFiles->OverwriteAlways);
     // The data folders were made quietly for the spellchecker; only the stamp's was logged.
     EXPECT_EQ(LogLines(), TLines({"Made Dir: " + FAppData + "Corvella\\Hidden\\"}));
     EXPECT_EQ(FolderContent(FDocuments), TLines());
@@ -172,7 +171,7 @@ TEST_F(InstallPlan, FirstInstallationPlansEveryChosenComponent) {
 TEST_F(InstallPlan, PublicFilesMarkWhatWasAskedForOnlyIfMissing) {
     const std::string pub = FAppData + "Corvella\\Public\\", spell = pub + "Spellcheck\\";
     Choose(FScratch.Path() + "Dest", kEveryComponent);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     TLines expected = {spell + "English (American).asc\t!",
                        spell + "English (American).cache\t!",
                        spell + "English (British).asc\t!",
@@ -208,7 +207,7 @@ TEST_F(InstallPlan, LogsTheDataFoldersMadeWhileLoggingIsOn) {
         InstallLog->Clear();
         Restart();
         Choose(FScratch.Path() + "Dest", c.components, c.lastRunVer);
-        Form().BuildInstallPlan();
+        Installation().BuildInstallPlan();
         TLines expected;
         for (const std::string& folder : c.made)
             expected.push_back("Made Dir: " + FAppData + "Corvella\\" + folder);
@@ -220,7 +219,7 @@ TEST_F(InstallPlan, EveryFileIsWrittenAlwaysButTheUsersDictionary) {
     const std::string dest = FScratch.Path() + "Dest";
     const std::string spell = FAppData + "Corvella\\Public\\Spellcheck\\";
     Choose(dest, kEveryComponent);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     TLines first[kComponentCount];
     for (int component = 0; component < kComponentCount; ++component)
         first[component] = Targets(component);
@@ -232,7 +231,7 @@ TEST_F(InstallPlan, EveryFileIsWrittenAlwaysButTheUsersDictionary) {
     // The next installation: every file is there with the payload's date.
     Restart();
     Choose(dest, kEveryComponent);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     first[1].pop_back();
     for (int component = 0; component < kComponentCount; ++component)
         EXPECT_EQ(Targets(component), first[component]) << component;
@@ -245,20 +244,21 @@ TEST_F(InstallPlan, InstallStampHoldsThePlansLocalTimeAsEightBytes) {
     const std::string stampFile = FAppData + "Corvella\\Hidden\\install_stamp";
     Choose(FScratch.Path() + "Dest", kProgram);
     double before = LocalNow();
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     double after = LocalNow();
-    EXPECT_EQ(ReadTestFile(stampFile), OleDateBytes(InstallStamp()));
-    EXPECT_GE(InstallStamp(), before);
-    EXPECT_LE(InstallStamp(), after);
-    double ms = (InstallStamp() - std::floor(InstallStamp())) * 86400000;
+    EXPECT_EQ(ReadTestFile(stampFile), OleDateBytes(Installation().InstallStamp()));
+    EXPECT_GE(Installation().InstallStamp(), before);
+    EXPECT_LE(Installation().InstallStamp(), after);
+    double ms =
+        (Installation().InstallStamp() - std::floor(Installation().InstallStamp())) * 86400000;
     EXPECT_NEAR(ms, std::round(ms), 0.01) << "to the millisecond";
 
     // A later installation replaces the file whole.
     WriteTestFile(stampFile, "longer than eight bytes");
     Restart();
     Choose(FScratch.Path() + "Dest", kProgram);
-    Form().BuildInstallPlan();
-    EXPECT_EQ(ReadTestFile(stampFile), OleDateBytes(InstallStamp()));
+    Installation().BuildInstallPlan();
+    EXPECT_EQ(ReadTestFile(stampFile), OleDateBytes(Installation().InstallStamp()));
 }
 
 TEST_F(InstallPlan, LastRunVerRulesTheClipLibraryAndTheRemovalOfOldClipFiles) {
@@ -293,7 +293,7 @@ TEST_F(InstallPlan, LastRunVerRulesTheClipLibraryAndTheRemovalOfOldClipFiles) {
         ASSERT_TRUE(MakeUnixLink(link, outside));
         Restart();
         Choose(FScratch.Path() + "Dest", kProgram | (c.chosen ? ComponentBit(4) : 0), c.lastRunVer);
-        Form().BuildInstallPlan();
+        Installation().BuildInstallPlan();
 
         EXPECT_EQ(AttachedFiles->Plan(4).size(), c.planned ? 242u : 0u);
         for (const std::string& file : removable)
@@ -315,10 +315,10 @@ TEST_F(InstallPlan, LastRunVerRulesTheClipLibraryAndTheRemovalOfOldClipFiles) {
 
 TEST_F(PortablePlan, DataFoldersAreTheDestination) {
     Choose(kDest, kEveryComponent);
-    EXPECT_TRUE(Form().IsPortable());
-    EXPECT_EQ(Form().GetDataDir(dfSpellcheck), kDest + "\\Spellcheck\\");
+    EXPECT_TRUE(Installation().IsPortable());
+    EXPECT_EQ(Installation().GetDataDir(dfSpellcheck), kDest + "\\Spellcheck\\");
     for (TDataFolder kind : {dfRoot, dfHidden, dfPublic})
-        EXPECT_EQ(Form().GetDataDir(kind), kDest + "\\") << kind;
+        EXPECT_EQ(Installation().GetDataDir(kind), kDest + "\\") << kind;
     EXPECT_EQ(LogLines(),
               TLines({"Made Dir: " + kDest + "\\", "Made Dir: " + kDest + "\\Spellcheck\\"}));
     EXPECT_EQ(FolderContent(FAppData), TLines());
@@ -328,8 +328,7 @@ TEST_F(PortablePlan, SparesTheUsersFilesAndUnchangedFilesAndWritesNoStamp) {
     const std::string spell = kDest + "\\Spellcheck\\";
     const std::string oldBullet = kDest + "\\Clip Library\\Images\\Bullets\\Bullet 1.gif";
     Choose(kDest, kEveryComponent);
-    Form().BuildInstallPlan();
-    EXPECT_FALSE(AttachedFiles->OverwriteAlways);
+    Installation().BuildInstallPlan();
     EXPECT_EQ(Targets(3), PayloadTargets("Templates\\", kDest + "\\"));
     EXPECT_EQ(Targets(4), PayloadTargets("Clip Library\\", kDest + "\\"));
     EXPECT_EQ(Targets(5), TLines({kDest + "\\Basic.asn"}));
@@ -345,7 +344,7 @@ TEST_F(PortablePlan, SparesTheUsersFilesAndUnchangedFilesAndWritesNoStamp) {
 
     Restart();
     Choose(kDest, kEveryComponent, 20003999);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     EXPECT_EQ(Targets(0), TLines({kDest + "\\License.txt"}));
     EXPECT_EQ(Targets(1), TLines({spell + "us.zlx"}));
     EXPECT_EQ(Targets(2), TLines({kDest + "\\Hyphenation.dat"}));
@@ -354,7 +353,7 @@ TEST_F(PortablePlan, SparesTheUsersFilesAndUnchangedFilesAndWritesNoStamp) {
     EXPECT_EQ(ReadTestFile(spell + "userdicen.tlx"), "corvella\r\n");
     EXPECT_EQ(ReadTestFile(kDest + "\\Templates\\Letters\\Letter 1.rtf"), "{\\rtf1 mine}");
     EXPECT_FALSE(FileExists(oldBullet));
-    EXPECT_EQ(InstallStamp(), 0.0);
+    EXPECT_EQ(Installation().InstallStamp(), 0.0);
     EXPECT_FALSE(FileExists(kDest + "\\install_stamp"));
     EXPECT_FALSE(FolderExists(kDest + "\\Hidden"));
     EXPECT_EQ(FolderContent(FAppData), TLines());

@@ -1,10 +1,10 @@
 // The choices of the last installation, offered again on the next run, and the entry that
 // lists the product among the programs that can be uninstalled.
-#include "wizard/MainDlg.h"
+#include "install/Installation.h"
 
+#include "install/ResConst.h"
 #include "utils/InstUtils.h"
 #include "utils/Registry.h"
-#include "wizard/ResConst.h"
 
 #include <shlobj.h>
 
@@ -38,41 +38,45 @@ std::string Today() {
 
 } // namespace
 
-void TMainDlgForm::LoadSettings() {
+void TInstallation::LoadSettings(const std::optional<std::string>& destDir) {
     TRegistry registry;
     registry.OpenKey(kInstallKey);
     if (registry.ValueExists("MAINDIR"))
         FDestDir = registry.ReadString("MAINDIR");
     if (FDestDir.empty() || !FolderExists(FDestDir))
         FDestDir = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), ProductFolder);
-    // "-d" followed by a folder, as one argument, overrides the destination as it stands.
-    if (__argc > 1 && std::string(__argv[1]).compare(0, 2, "-d") == 0)
-        FDestDir = __argv[1] + 2;
+    // The command line's "-d", as it was given.
+    if (destDir)
+        FDestDir = *destDir;
     FSavedComps = static_cast<uint32_t>(ReadInteger(registry, kComponentsValue, INT32_MAX));
-    FillComponentRows();
-    InstallToAllChkBx->SetChecked(ReadInteger(registry, "INSTALLTOALL", 1) != 0);
+    // The program itself is always installed; the others as saved.
+    FComponents = ComponentBit(0);
+    for (int component = 1; component < kComponentCount; ++component)
+        if (FSavedComps & ComponentBit(component))
+            FComponents |= ComponentBit(component);
+    FInstallToAll = ReadInteger(registry, "INSTALLTOALL", 1) != 0;
     // An empty choice stays empty: the user chose no document type.
     FExtensions = registry.ValueExists("EXTENSIONS") ? registry.ReadString("EXTENSIONS") : "B";
-    FinishChkBx->SetChecked(ReadInteger(registry, "LAUNCH", 1) != 0);
+    FLaunch = ReadInteger(registry, "LAUNCH", 1) != 0;
     registry.OpenKey(kInternalKey);
     FLastRunVer = ReadInteger(registry, "LastRunVer", INT32_MAX);
 }
 
-void TMainDlgForm::SaveSettings() {
+void TInstallation::SaveSettings() {
     TRegistry registry;
     registry.OpenKey(kInstallKey);
     registry.WriteString("MAINDIR", FDestDir);
-    // Bits 0 to 5 are the rows checked now (the program's grayed row counts as not checked);
-    // the others keep what was read.
-    for (size_t row = 0; row < FRowComponents.size() && row < 32; ++row) {
-        uint32_t bit = 1u << row;
+    // Bits 0 to 5 are the components chosen now, but for the program itself, which is always
+    // installed and never saved as checked; the other bits keep what was read.
+    for (int component = 0; component < kComponentCount; ++component) {
+        uint32_t bit = ComponentBit(component);
         FSavedComps =
-            SelCompLstBx->Checked(static_cast<int>(row)) ? FSavedComps | bit : FSavedComps & ~bit;
+            component != 0 && (FComponents & bit) ? FSavedComps | bit : FSavedComps & ~bit;
     }
     registry.WriteInteger(kComponentsValue, static_cast<int32_t>(FSavedComps));
-    registry.WriteBool("INSTALLTOALL", InstallToAllChkBx->Checked());
+    registry.WriteBool("INSTALLTOALL", FInstallToAll);
     registry.WriteString("EXTENSIONS", FExtensions);
-    registry.WriteBool("LAUNCH", FinishChkBx->Checked());
+    registry.WriteBool("LAUNCH", FLaunch);
     if (IsPortable())
         return;
     // A 32-bit program's machine values land in the 32-bit view of 64-bit Windows, where the

@@ -7,13 +7,16 @@
 
 constexpr int kDocumentTypeCount = 4;
 
+// A flag per type, in the order A, B, C, D.
+using TDocumentTypes = std::array<bool, kDocumentTypeCount>;
+
 // Which types a saved choice names: a type is chosen when its upper-case letter occurs anywhere
 // in it; other characters are ignored.
-std::array<bool, kDocumentTypeCount> ChosenDocumentTypes(const std::string& letters);
+TDocumentTypes ChosenDocumentTypes(const std::string& letters);
 
 // The saved choice of the chosen types: their letters in the order A, B, C, D.
-std::string DocumentTypeLetters(const std::array<bool, kDocumentTypeCount>& chosen);
+std::string DocumentTypeLetters(const TDocumentTypes& chosen);
 
 // The arguments that ask the word processor to register the chosen types: "-assoc zelk" and
 // the suffix of each chosen type ("_rtf", "_cod", "_doc", "_docx") in the same order.
-std::string AssociationArguments(const std::array<bool, kDocumentTypeCount>& chosen);
+std::string AssociationArguments(const TDocumentTypes& chosen);

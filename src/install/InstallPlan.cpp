@@ -1,5 +1,5 @@
 // The installation plan: what the extraction thread will write, and the clean-up before it.
-#include "wizard/MainDlg.h"
+#include "install/Installation.h"
 
 #include "payload/AttachFiles.h"
 #include "utils/Dates.h"
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-void TMainDlgForm::BuildInstallPlan() {
+void TInstallation::BuildInstallPlan() {
     for (int component = 0; component < kComponentCount; ++component)
         AttachedFiles->ClearPlan(component);
     bool portable = IsPortable();
@@ -18,12 +18,11 @@ void TMainDlgForm::BuildInstallPlan() {
         RemoveOldClipFiles(portable);
     for (const TPlanRequest& request : PlanRequests(FComponents, FLastRunVer))
         PlanRequest(request, portable);
-    AttachedFiles->OverwriteAlways = !portable;
     if (!portable)
         WriteInstallStamp();
 }
 
-void TMainDlgForm::PlanRequest(const TPlanRequest& request, bool portable) {
+void TInstallation::PlanRequest(const TPlanRequest& request, bool portable) {
     std::optional<TLoggingSuspended> quiet;
     if (!request.Logged)
         quiet.emplace();
@@ -32,18 +31,16 @@ void TMainDlgForm::PlanRequest(const TPlanRequest& request, bool portable) {
                                                           : DataDir(dfPublic, portable);
     // A portable destination spares existing files as the request says; any other has every
     // file written always, except the files that hold the user's own work.
-    AttachedFiles->OverwriteAlways = !portable && !request.UserFile;
-    if (!request.SavedAs) {
-        AttachedFiles->PlanFiles(request.Name, folder, request.Component, request.Mode);
-        return;
-    }
-    NameIsFullPath = true;
-    AttachedFiles->PlanFiles(request.Name, JoinPath(folder, request.SavedAs), request.Component,
-                             request.Mode);
-    NameIsFullPath = false;
+    TOverwrite overwrite = !portable && !request.UserFile ? owAlways : owByMode;
+    if (request.SavedAs)
+        AttachedFiles->PlanFiles(request.Name, JoinPath(folder, request.SavedAs), request.Component,
+                                 request.Mode, overwrite, ptFullPath);
+    else
+        AttachedFiles->PlanFiles(request.Name, folder, request.Component, request.Mode, overwrite,
+                                 ptIntoFolder);
 }
 
-void TMainDlgForm::RemoveOldClipFiles(bool portable) const {
+void TInstallation::RemoveOldClipFiles(bool portable) const {
     std::string base = FDestDir;
     if (!portable) {
         std::string documents = SpecialFolder(CSIDL_PERSONAL);
@@ -58,7 +55,7 @@ void TMainDlgForm::RemoveOldClipFiles(bool portable) const {
         DeleteFileA((base + file).c_str());
 }
 
-void TMainDlgForm::WriteInstallStamp() {
+void TInstallation::WriteInstallStamp() {
     FInstallStamp = CurrentOleDate();
     std::string hidden = DataDir(dfHidden, false);
     if (!hidden.empty())

@@ -1,4 +1,4 @@
-#include "wizard/UpdateLog.h"
+#include "install/UpdateLog.h"
 
 #include "utils/Dates.h"
 

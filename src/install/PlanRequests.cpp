@@ -1,4 +1,4 @@
-#include "wizard/PlanRequests.h"
+#include "install/PlanRequests.h"
 
 #include <array>
 

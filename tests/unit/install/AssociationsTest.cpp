@@ -1,4 +1,4 @@
-#include "wizard/Associations.h"
+#include "install/Associations.h"
 
 #include <gtest/gtest.h>
 

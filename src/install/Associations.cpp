@@ -1,4 +1,4 @@
-#include "wizard/Associations.h"
+#include "install/Associations.h"
 
 namespace {
 
@@ -12,14 +12,14 @@ constexpr TDocumentType kTypes[kDocumentTypeCount] = {
 
 } // namespace
 
-std::array<bool, kDocumentTypeCount> ChosenDocumentTypes(const std::string& letters) {
-    std::array<bool, kDocumentTypeCount> chosen{};
+TDocumentTypes ChosenDocumentTypes(const std::string& letters) {
+    TDocumentTypes chosen{};
     for (int i = 0; i < kDocumentTypeCount; ++i)
         chosen[i] = letters.find(kTypes[i].Letter) != std::string::npos;
     return chosen;
 }
 
-std::string DocumentTypeLetters(const std::array<bool, kDocumentTypeCount>& chosen) {
+std::string DocumentTypeLetters(const TDocumentTypes& chosen) {
     std::string letters;
     for (int i = 0; i < kDocumentTypeCount; ++i)
         if (chosen[i])
@@ -27,7 +27,7 @@ std::string DocumentTypeLetters(const std::array<bool, kDocumentTypeCount>& chos
     return letters;
 }
 
-std::string AssociationArguments(const std::array<bool, kDocumentTypeCount>& chosen) {
+std::string AssociationArguments(const TDocumentTypes& chosen) {
     std::string arguments = "-assoc zelk";
     for (int i = 0; i < kDocumentTypeCount; ++i)
         if (chosen[i])

@@ -1,12 +1,12 @@
-// Update.log written at Finish on a hidden wizard with the sample payload.
-#include "WizardFixture.h"
+// Update.log written at Finish by an installation with the sample payload.
+#include "InstallationFixture.h"
 
 #include "framework/Exceptions.h"
-#include "wizard/UpdateLog.h"
+#include "install/UpdateLog.h"
 
 namespace {
 
-class UpdateLogFile : public WizardFixture {
+class UpdateLogFile : public InstallationFixture {
 protected:
     const std::string kRoot = FAppData + "Corvella\\";
     const std::string kLog = kRoot + "Update.log";
@@ -31,11 +31,11 @@ TEST_F(UpdateLogFile, ThePublicFilesFollowTheEarlierBlocksUnderTheInstallStamp) 
     ForceFolder(kRoot);
     WriteTestFile(kLog, "*00000000000000C0\r\n" + letter1 + "\t!\r\n" + kPublic + "Basic.asn\r\n");
     Choose(FScratch.Path() + "Dest", ComponentBit(0) | ComponentBit(3));
-    Form().BuildInstallPlan();
-    Form().WriteUpdateLog();
+    Installation().BuildInstallPlan();
+    Installation().WriteUpdateLog();
 
     std::string stamp = "*" + Hex(ReadTestFile(kRoot + "Hidden\\install_stamp"));
-    EXPECT_EQ(stamp, UpdateStampLine(InstallStamp()));
+    EXPECT_EQ(stamp, UpdateStampLine(Installation().InstallStamp()));
     std::string expected = "*00000000000000C0\r\n" + kPublic + "Basic.asn\r\n" + stamp + "\r\n";
     for (const char* name :
          {"Faxes\\Fax 1", "Faxes\\Fax 2", "Faxes\\Fax 3", "Letters\\Letter 1", "Letters\\Letter 2",
@@ -49,20 +49,20 @@ TEST_F(UpdateLogFile, ThePublicFilesFollowTheEarlierBlocksUnderTheInstallStamp) 
 
 TEST_F(UpdateLogFile, WithoutPublicFilesItIsNeitherReadNorWritten) {
     Choose(FScratch.Path() + "Dest", ComponentBit(0) | ComponentBit(2), 20004000);
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     ASSERT_EQ(PublicLines(), TLines());
     ASSERT_TRUE(FileExists(kRoot + "Hidden\\install_stamp"));
-    Form().WriteUpdateLog();
+    Installation().WriteUpdateLog();
     EXPECT_FALSE(FileExists(kLog));
     const std::string odd = "x\n\n*A\r*B";
     WriteTestFile(kLog, odd);
-    Form().WriteUpdateLog();
+    Installation().WriteUpdateLog();
     EXPECT_EQ(ReadTestFile(kLog), odd);
 }
 
 TEST_F(UpdateLogFile, AFailureToWriteItRaises) {
     Choose(FScratch.Path() + "Dest", ComponentBit(0) | ComponentBit(5));
-    Form().BuildInstallPlan();
+    Installation().BuildInstallPlan();
     CreateDirectoryA(kLog.c_str(), nullptr); // a folder in the way
-    EXPECT_THROW(Form().WriteUpdateLog(), EFOpenError);
+    EXPECT_THROW(Installation().WriteUpdateLog(), EFOpenError);
 }

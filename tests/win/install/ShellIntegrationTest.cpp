@@ -1,8 +1,8 @@
-// The shortcuts made on entering the completion page of a hidden wizard: one per place, in the
-// scope chosen, the other scope's removed, and none where a folder cannot be found; and a
-// portable destination, which leaves the system alone. Suites whose names start with
-// "Portable" run with the drives of wine-drives.sh (T: is a removable drive).
-#include "WizardFixture.h"
+// The shortcuts that an installation makes in the system: one per place, in the scope chosen,
+// the other scope's removed, and none where a folder cannot be found; and a portable
+// destination, which leaves the system alone. Suites whose names start with "Portable" run with
+// the drives of wine-drives.sh (T: is a removable drive).
+#include "InstallationFixture.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -16,7 +16,7 @@ std::string Link(int csidl) {
 }
 
 // The shortcuts of both scopes are removed before and after each test.
-class Shortcuts : public WizardFixture {
+class Shortcuts : public InstallationFixture {
 protected:
     Shortcuts() {
         RemoveLinks();
@@ -28,11 +28,9 @@ protected:
                           CSIDL_DESKTOPDIRECTORY})
             DeleteFileA(Link(csidl).c_str());
     }
-    void InstallForEveryone(bool everyone) {
-        Form().Find<TCheckBox>("InstallToAllChkBx")->SetChecked(everyone);
-    }
-    // Entering the completion page makes the shortcuts.
-    void Complete() { Form().ChangePage(6, 7); }
+    void InstallForEveryone(bool everyone) { Installation().SetInstallToAll(everyone); }
+    // The completion page's work, with no document type chosen.
+    void Complete() { Installation().Integrate({}); }
 };
 
 TEST_F(Shortcuts, EachPlaceKeepsTheLinkOfTheChosenScopeOnly) {
@@ -82,35 +80,25 @@ TEST_F(Shortcuts, AFolderThatCannotBeFoundIsLeftOut) {
     EXPECT_FALSE(FolderExists(gone));
 }
 
-// On T:, the removable drive: the completion page follows the installing page directly, and
-// nothing of the system changes but the saved choices.
-class PortableWizard : public Shortcuts {
+// On T:, the removable drive: nothing of the system changes but the saved choices.
+class PortableIntegration : public Shortcuts {
 protected:
-    PortableWizard() {
-        Forget();
-        Choose(kDest, kEveryComponent);
-    }
-    ~PortableWizard() override { Forget(); }
-    static void Forget() {
-        SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\Corvella Word Processor");
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
-    }
+    PortableIntegration() { Choose(kDest, kEveryComponent); }
     static constexpr char kUninstallKey[] =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvella Word Processor";
     const std::string kDest = "T:\\Corvella";
 };
 
-TEST_F(PortableWizard, SkipsTheDocumentTypesAndRegistersNothing) {
-    ASSERT_TRUE(Form().IsPortable());
-    Form().ChangePage(5, 6);
-    EXPECT_EQ(Form().Find<TPageControl>("PgCtrl")->ActivePage(), Form().FindPageByTag(7));
-    EXPECT_EQ(Form().Find<TLabel>("TopLbl")->Caption(), "Installation Complete");
+TEST_F(PortableIntegration, RegistersNothing) {
+    ASSERT_TRUE(Installation().IsPortable());
+    Installation().Integrate({true, true, true, true});
     for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
                       CSIDL_DESKTOPDIRECTORY})
         EXPECT_FALSE(FileExists(Link(csidl))) << csidl;
     EXPECT_EQ(LogLines(), TLines());
+    EXPECT_EQ(Installation().Extensions(), "B") << "the saved choice stays";
 
-    Form().SaveSettings();
+    Installation().SaveSettings();
     DWORD type = REG_NONE;
     char dest[MAX_PATH] = {};
     DWORD size = sizeof dest;
