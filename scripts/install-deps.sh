@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev zlib1g-dev libzopfli-dev libgtest-dev googletest libbenchmark-dev
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
+  osslsigncode openssl
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: host unit tests under the sanitizers, the short fuzz
-# runs, the checks of the shipped setup.exe, and the Windows and end-to-end tests of the shipped
-# i686 programs under 32-bit Wine (in a virtual display when there is none). Only on a machine
-# that refuses 32-bit programs do the Windows tests run the x86_64 build instead, and the
-# output says so. Ends with the count over all of them.
+# runs, the checks of the shipped setup.exe, the Windows and end-to-end tests of the shipped
+# i686 programs under 32-bit Wine (in a virtual display when there is none), and two more builds
+# of setup.exe elsewhere that must give the same bytes. Only on a machine that refuses 32-bit
+# programs do the Windows tests run the x86_64 build instead, and the output says so. Ends with
+# the count over all of them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh host win32 fuzz || exit 1
@@ -40,6 +41,15 @@ for run in "${runs[@]}"; do
   passed=$((passed + ${t:-0} - ${f:-0}))
   rm -f "$log"
 done
+
+# Two builds of setup.exe from these sources, elsewhere and later, give the same bytes.
+echo "== reproducible setup.exe"
+if scripts/check-reproducible.sh; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
 
 shots=build/$windows/tests/e2e/screenshots
 if compgen -G "$shots/*.bmp" >/dev/null; then

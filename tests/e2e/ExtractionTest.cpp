@@ -116,13 +116,7 @@ TEST_F(Extraction, ReadOnlyTargetsAreIgnoredOrRetriedAndTheRestIsInstalled) {
     EXPECT_EQ(SendMessageA(progress, PBM_GETPOS, 0, 0), steps.back()) << "the bar ends full";
     EXPECT_EQ(SendMessageA(progress, PBM_GETRANGE, FALSE, 0), steps.back());
     EXPECT_EQ(FileBytes(licence), "an older licence") << "the ignored file is left as it was";
-    for (const auto& [name, target] : PlannedTargets(dest)) {
-        if (target == licence)
-            continue;
-        SCOPED_TRACE(target);
-        EXPECT_EQ(FileBytes(target), PayloadFile(name).Data);
-        EXPECT_EQ(FileDate(target), DosResolution(PayloadFile(name).Date));
-    }
+    ExpectEveryPlannedFile(dest, licence);
 }
 
 TEST_F(Extraction, AbortEndsTheWizardWithoutAQuestionAndWritesNoFurtherFile) {

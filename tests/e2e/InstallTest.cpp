@@ -34,14 +34,8 @@ TEST_F(Installation, FirstRunInstallsEveryFileWithItsBytesAndDate) {
     std::string dest = ProgramFolder();
     EXPECT_EQ(dest, RunsOn64BitWindows() ? "C:\\Program Files (x86)\\Corvella"
                                          : "C:\\Program Files\\Corvella");
-    auto targets = PlannedTargets(dest);
-    EXPECT_EQ(targets.size(), 3 + 8 + 19 + 242 + 1u);
-    for (const auto& [name, target] : targets) {
-        SCOPED_TRACE(target);
-        const TPayloadFile& entry = PayloadFile(name);
-        EXPECT_EQ(FileBytes(target), entry.Data);
-        EXPECT_EQ(FileDate(target), DosResolution(entry.Date));
-    }
+    EXPECT_EQ(PlannedTargets(dest).size(), 3 + 8 + 19 + 242 + 1u);
+    ExpectEveryPlannedFile(dest);
     std::string stamp =
         FileBytes(ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella\\Hidden\\install_stamp");
     ASSERT_EQ(stamp.size(), 8u);

@@ -319,6 +319,17 @@ std::string Installation::ProgramFolder() {
     return ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
 }
 
+void Installation::ExpectEveryPlannedFile(const std::string& dest, const std::string& except) {
+    for (const auto& [name, target] : PlannedTargets(dest)) {
+        if (target == except)
+            continue;
+        SCOPED_TRACE(target);
+        const TPayloadFile& entry = PayloadFile(name);
+        EXPECT_EQ(FileBytes(target), entry.Data);
+        EXPECT_EQ(FileDate(target), DosResolution(entry.Date));
+    }
+}
+
 void Installation::SetUp() {
     Wizard::SetUp();
     CleanInstallation();

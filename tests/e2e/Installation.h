@@ -113,4 +113,7 @@ protected:
 
     // The default destination.
     static std::string ProgramFolder();
+    // Every file of a full installation into dest (but the target except) is there with its
+    // entry's bytes and date.
+    static void ExpectEveryPlannedFile(const std::string& dest, const std::string& except = "");
 };

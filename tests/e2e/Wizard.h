@@ -41,8 +41,10 @@ protected:
         DeleteKeyTree(HKEY_CURRENT_USER, kAppDefaults);
     }
 
-    void Start(const std::string& arguments = "") {
-        FSetup = std::make_unique<TProcess>(BuildPath("src\\startup\\setup.exe"), arguments);
+    // Starts the shipped setup.exe, or the setup of this path, and waits for the wizard.
+    void Start(const std::string& arguments = "", const std::string& exe = "") {
+        FSetup = std::make_unique<TProcess>(
+            exe.empty() ? BuildPath("src\\startup\\setup.exe") : exe, arguments);
         FWindow = FSetup->WaitForWizard();
         ASSERT_NE(FWindow, nullptr)
             << "the wizard did not appear; the program shows: " << WindowCaptions();

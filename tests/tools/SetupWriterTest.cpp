@@ -328,4 +328,83 @@ TEST_F(SetupWriter, NamesTheMissingStub) {
     EXPECT_FALSE(fs::exists(kOutput));
 }
 
+TEST_F(SetupWriter, RefusesToSignWithoutWhatSigningNeedsAndLeavesNoOutput) {
+    const std::string in = "cd " + Quoted(kWork) + " && ";
+    ASSERT_EQ(RunCommand(in + "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout key.pem "
+                              "-out cert.pem -subj /CN=Test 2> /dev/null && "
+                              "echo right > right.txt && echo wrong > wrong.txt && "
+                              "openssl pkcs12 -export -inkey key.pem -in cert.pem "
+                              "-passout file:right.txt -out team.p12"),
+              0);
+    fs::create_directories(kWork / "empty");
+    const struct {
+        const char* What;
+        std::string Environment, Options;
+        const char* Message;
+    } cases[] = {
+        {"no osslsigncode", "PATH=" + (kWork / "empty").string(),
+         "--sign-pkcs12 team.p12 --sign-password-file right.txt",
+         "ESignError: Signing needs osslsigncode, which is not on the PATH (Debian package "
+         "osslsigncode)"},
+        {"no certificate", "", "--sign-pkcs12 missing.p12 --sign-password-file right.txt",
+         "ESignError: Cannot read the certificate file \"missing.p12\""},
+        {"no password", "", "--sign-pkcs12 team.p12 --sign-password-file missing.txt",
+         "ESignError: Cannot read the password file \"missing.txt\""},
+        {"another password", "", "--sign-pkcs12 team.p12 --sign-password-file wrong.txt",
+         "ESignError: osslsigncode could not sign the setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string error;
+        EXPECT_EQ(RunCommand(in + c.Environment + " " + Quoted(kBuilder) + " setup " + c.Options +
+                                 " manifest.txt product setup.exe 2>&1",
+                             &error),
+                  1);
+        EXPECT_NE(error.find("payload-builder: " + std::string(c.Message)), std::string::npos)
+            << error;
+        for (const char* left : {"setup.exe", "setup.exe.tmp", "setup.exe.next.tmp"})
+            EXPECT_FALSE(fs::exists(kWork / left)) << left;
+    }
+    // A certificate without its password, a time stamp without a signature.
+    for (const char* options :
+         {"--sign-pkcs12 team.p12", "--sign-password-file right.txt",
+          "--timestamp-url http://127.0.0.1:9/ --sign-password-file right.txt"})
+        EXPECT_EQ(RunCommand(in + Quoted(kBuilder) + " setup " + options +
+                             " manifest.txt product setup.exe 2> /dev/null"),
+                  2)
+            << options;
+}
+
+TEST_F(SetupWriter, TakesItsTimeStampFromSourceDateEpochOrTheStub) {
+    const std::string in = "cd " + Quoted(kWork) + " && ";
+    const std::string setup = Quoted(kBuilder) + " setup manifest.txt product setup.exe";
+    const TBytes stubBytes = Read(kStub);
+    const uint64_t timeStamp = ReadPeImage(stubBytes).FileHeader + 4;
+    const struct {
+        std::string Environment;
+        uint32_t TimeStamp;
+    } cases[] = {
+        {"", U32(stubBytes, timeStamp)},
+        {"SOURCE_DATE_EPOCH=", U32(stubBytes, timeStamp)},
+        {"SOURCE_DATE_EPOCH=1330261142", 1330261142},
+        {"SOURCE_DATE_EPOCH=4294967295", 4294967295},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Environment);
+        ASSERT_EQ(RunCommand(in + "env -u SOURCE_DATE_EPOCH " + c.Environment + " " + setup), 0);
+        EXPECT_EQ(U32(Read(kOutput), timeStamp), c.TimeStamp);
+    }
+    fs::remove(kOutput);
+    for (const char* epoch : {"-1", "4294967296", "12x", " 12"}) {
+        std::string error;
+        EXPECT_EQ(RunCommand(in + "SOURCE_DATE_EPOCH='" + epoch + "' " + setup + " 2>&1", &error),
+                  1);
+        EXPECT_NE(error.find("ESourceDateEpoch: SOURCE_DATE_EPOCH \"" + std::string(epoch) +
+                             "\" is not a time"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(fs::exists(kOutput));
+    }
+}
+
 } // namespace

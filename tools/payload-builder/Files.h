@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,11 +31,19 @@ public:
     void WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
     // Cuts the file or extends it with zeros.
     void SetSize(uint64_t size);
+    // Closes the file and lets transform write, from what was written, the file that takes its
+    // place: transform(written, replacement).
+    using TTransform =
+        std::function<void(const std::filesystem::path&, const std::filesystem::path&)>;
+    void Replace(const TTransform& transform);
     // Closes the file and gives it its final name.
     void Commit();
-    const std::filesystem::path& TemporaryPath() const { return FTemporary; }
 
 private:
+    void Close();
+
     std::filesystem::path FPath, FTemporary;
+    int FMode;
     int FFile = -1;
+    bool FCommitted = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Build.h"
+#include "Signing.h"
 
 #include <filesystem>
 
@@ -10,8 +11,10 @@ struct TSetupOptions {
     TPackOptions Pack;
     std::filesystem::path Stub; // empty: setup-stub.exe beside payload-builder
     std::filesystem::path Output;
+    TSigning Signing;
 };
 
-// Checks the manifest's entries and the stub before anything is written: a refusal leaves no
-// output behind. Prints the payload's summary on stdout.
+// Checks the manifest's entries, the stub and what signing needs before anything is written,
+// then writes the setup and signs it when a certificate is given: a refusal or a failure leaves
+// no output behind. Prints the payload's summary on stdout.
 void BuildSetup(const TSetupOptions& options);

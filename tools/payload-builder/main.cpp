@@ -14,8 +14,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: payload-builder setup [--zopfli[=ITERATIONS]] [--stub STUB] MANIFEST PRODUCT_DIR\n"
-    "                             OUTPUT.exe\n"
+    "usage: payload-builder setup [--zopfli[=ITERATIONS]] [--stub STUB]\n"
+    "                             [--sign-pkcs12 FILE --sign-password-file FILE\n"
+    "                              [--timestamp-url URL]] MANIFEST PRODUCT_DIR OUTPUT.exe\n"
     "       payload-builder build [--zopfli[=ITERATIONS]] MANIFEST PRODUCT_DIR OUTPUT\n"
     "       payload-builder list FILE\n"
     "\n"
@@ -25,6 +26,9 @@ const char kUsage[] =
     "       A MANIFEST line is NAME[<tab>SOURCE[<tab>YYYY-MM-DD HH:MM:SS]]; SOURCE is\n"
     "       relative to PRODUCT_DIR (default: NAME with slashes), the date is local time\n"
     "       (default: the file's modification time).\n"
+    "       With --sign-pkcs12, osslsigncode signs the whole setup with the certificate and\n"
+    "       key of FILE, whose password is the first line of the password file, and has the\n"
+    "       signature time-stamped by the RFC 3161 server at URL.\n"
     "build  writes the zlib stream alone to OUTPUT.\n"
     "list   prints the entries of a payload, or of the \"FILES\" resource of a setup.\n";
 
@@ -44,6 +48,21 @@ int ZopfliIterations(const std::string& argument) {
     return *end == '\0' && n > 0 && n <= 1000 ? int(n) : 0;
 }
 
+// An option of setup that takes a value.
+bool ValueOption(const std::string& option, const std::string& value, TSetupOptions& options) {
+    if (option == "--stub")
+        options.Stub = value;
+    else if (option == "--sign-pkcs12")
+        options.Signing.Pkcs12 = value;
+    else if (option == "--sign-password-file")
+        options.Signing.PasswordFile = value;
+    else if (option == "--timestamp-url")
+        options.Signing.TimestampUrl = value;
+    else
+        return false;
+    return true;
+}
+
 // The arguments of build and setup: options first, then the three paths. False when they are
 // not understood.
 bool ParseArguments(const std::vector<std::string>& args, bool setup, TSetupOptions& options) {
@@ -53,13 +72,16 @@ bool ParseArguments(const std::vector<std::string>& args, bool setup, TSetupOpti
             options.Pack.ZopfliIterations = ZopfliIterations(args[i]);
             if (options.Pack.ZopfliIterations == 0)
                 return false;
-        } else if (setup && args[i] == "--stub" && i + 1 < args.size()) {
-            options.Stub = args[++i];
+        } else if (setup && i + 1 < args.size() && ValueOption(args[i], args[i + 1], options)) {
+            ++i;
         } else {
             return false;
         }
     }
-    if (args.size() - i != 3)
+    // Signing needs the key's password; a time stamp needs a signature.
+    if (args.size() - i != 3 ||
+        options.Signing.Pkcs12.empty() != options.Signing.PasswordFile.empty() ||
+        (options.Signing.Pkcs12.empty() && !options.Signing.TimestampUrl.empty()))
         return false;
     options.Pack.Manifest = args[i];
     options.Pack.ProductDir = args[i + 1];
