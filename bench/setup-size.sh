@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# Prints the size of the shipped setup.exe without its payload resource (figure to reach:
-# 160 KB or less), by section, and by library and object file as the linker's map tells.
+# Prints the size of the shipped setup.exe without its payload (figure to reach: 160 KB or less):
+# the stub that payload-builder writes setup.exe from, by section, and by library and object
+# file as the linker's map tells.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh win32 >/dev/null
-exe=build/win32/src/startup/setup.exe
-map=build/win32/src/startup/setup.map
-payload=build/win32/payload/files.bin
-total=$(stat -c %s "$exe")
-files=$( [ -f "$payload" ] && stat -c %s "$payload" || echo 0)
-own=$((total - files))
-echo "setup.exe: $total bytes, payload $files bytes, without payload $own bytes" \
+setup=build/win32/src/startup/setup.exe
+stub=build/win32/src/startup/setup-stub.exe
+map=build/win32/src/startup/setup-stub.map
+own=$(stat -c %s "$stub")
+echo "setup.exe: $(stat -c %s "$setup") bytes; without its payload (setup-stub.exe) $own bytes" \
      "($(( (own + 1023) / 1024 )) KB); figure to reach: at most 160 KB (163840 bytes)"
 
 echo
-echo "by section (bytes in memory; the payload left out of .rsrc):"
-i686-w64-mingw32-objdump -h "$exe" | awk -v payload="$files" -v own="$own" '
+echo "by section (bytes in memory):"
+i686-w64-mingw32-objdump -h "$stub" | awk -v own="$own" '
   function hex(s,   i, n) {
     n = 0
     for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(tolower(s), i, 1)) - 1
@@ -23,7 +22,6 @@ i686-w64-mingw32-objdump -h "$exe" | awk -v payload="$files" -v own="$own" '
   }
   $1 ~ /^[0-9]+$/ && $2 != ".bss" {
     size = hex($3)
-    if ($2 == ".rsrc") size -= payload
     # Names of more than eight letters come shortened.
     printf "  %-10s %8d\n", $2 == ".eh_fram" ? ".eh_frame" : $2, size
     sum += size
