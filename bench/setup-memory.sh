@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Prints the peak memory of setup.exe at its welcome page under Wine (the shipped i686 program,
-# or the x86_64 build where this machine refuses 32-bit programs) beside the payload's
-# compressed and inflated sizes.
+# Prints the committed private and the peak memory of setup.exe at its welcome page under Wine
+# (the shipped i686 program, or the x86_64 build where this machine refuses 32-bit programs)
+# beside the payload's compressed and inflated sizes.
 set -euo pipefail
 source "$(dirname "$0")/windows-bench.sh"
 # The listing's last line: "N entries, D bytes of data, I bytes inflated, C bytes compressed".

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Idempotent: when everything
-# is present it only asks dpkg and returns.
+# Installs every Debian package the build and the tests need, and with "bench" also what the
+# benchmarks of setup.exe need (NSIS, for the reference installer they compare it with).
+# Idempotent: when everything is present it only asks dpkg and returns.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
   osslsigncode openssl
 )
+[ "${1:-}" != bench ] || packages+=(nsis)
 
 missing=()
 for p in "${packages[@]}"; do

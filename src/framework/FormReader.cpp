@@ -99,7 +99,10 @@ private:
             ++FPos;
         if (FPos - start != 6)
             Fail(FLine, "a colour is # and six hexadecimal digits");
-        return static_cast<int32_t>(std::stoul(std::string(FText.substr(start, 6)), nullptr, 16));
+        int32_t colour = 0;
+        for (char c : FText.substr(start, 6))
+            colour = colour * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        return colour;
     }
 
     std::vector<int32_t> ReadIntegers() {

@@ -387,8 +387,12 @@ int TComboBox::Add(const std::string& item, LPARAM data) {
     auto index = static_cast<int>(
         SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
     if (index >= 0)
-        SendMessageA(Handle(), CB_SETITEMDATA, static_cast<WPARAM>(index), data);
+        SetData(index, data);
     return index;
+}
+
+void TComboBox::SetData(int index, LPARAM data) {
+    SendMessageA(Handle(), CB_SETITEMDATA, static_cast<WPARAM>(index), data);
 }
 
 void TComboBox::Clear() {

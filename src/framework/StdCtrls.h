@@ -157,6 +157,7 @@ public:
     void Clear();
     std::string Item(int index) const;
     LPARAM Data(int index) const;
+    void SetData(int index, LPARAM data);
     int ItemIndex() const;
     // -1 selects nothing.
     void SetItemIndex(int index);

@@ -14,6 +14,9 @@ constexpr uint8_t Signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // Deflate cannot turn one byte into more than 1032.
 constexpr int64_t MaxInflateRatio = 1032;
 
+// The rows inflated in one read fill at most this many bytes, unless one row is longer.
+constexpr int64_t RowsReadBytes = 16384;
+
 constexpr TChunkType Type(const char (&name)[5]) {
     return {name[0], name[1], name[2], name[3]};
 }
@@ -132,7 +135,10 @@ void TChunkIDAT::Apply() {
     // On the heap: the inflater holds its 64 KB input buffer.
     auto inflater = std::make_unique<TZDecompressionStream>(Data());
     inflater->SetPosition(0);
-    std::vector<uint8_t> row(static_cast<size_t>(rowSize));
+    // Rows are inflated several at a time: zlib takes its fast way only with room for more
+    // than 258 bytes of output.
+    const int32_t rowsPerRead = static_cast<int32_t>(std::max<int64_t>(1, RowsReadBytes / rowSize));
+    std::vector<uint8_t> rows(static_cast<size_t>(rowsPerRead * rowSize));
     std::vector<uint8_t> above(static_cast<size_t>(rowSize), 0);
     TPNGImage& image = Owner().Image();
     image.SetPixelFormat(bitsPerPixel);
@@ -142,12 +148,17 @@ void TChunkIDAT::Apply() {
         throw EAbort();
     image.SetPalette(static_cast<const TChunkPLTE&>(Owner()[palette]).MakePalette());
 
-    for (int32_t y = 0; y < height; ++y) {
-        inflater->ReadExact(row.data(), static_cast<int32_t>(rowSize));
-        UnfilterRow(row[0], row.data() + 1, above.data() + 1, PixelStep,
-                    static_cast<int32_t>(rowSize - 1));
-        StoreRow(y, row.data() + 1);
-        row.swap(above);
+    for (int32_t y = 0; y < height;) {
+        const int32_t count = std::min(rowsPerRead, height - y);
+        inflater->ReadExact(rows.data(), static_cast<int32_t>(count * rowSize));
+        // Each row is unfiltered against the one above it, unfiltered already.
+        const uint8_t* prior = above.data();
+        for (uint8_t* row = rows.data(); row < rows.data() + count * rowSize; row += rowSize) {
+            UnfilterRow(row[0], row + 1, prior + 1, PixelStep, static_cast<int32_t>(rowSize - 1));
+            StoreRow(y++, row + 1);
+            prior = row;
+        }
+        std::copy_n(prior, rowSize, above.data());
     }
 }
 

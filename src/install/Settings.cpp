@@ -5,6 +5,7 @@
 #include "install/ResConst.h"
 #include "utils/InstUtils.h"
 #include "utils/Registry.h"
+#include "utils/Texts.h"
 
 #include <shlobj.h>
 
@@ -23,17 +24,11 @@ int32_t ReadInteger(const TRegistry& registry, const char* name, int32_t absent)
     return registry.ValueExists(name) ? registry.ReadInteger(name) : absent;
 }
 
-// value in decimal with leading zeros to width digits.
-std::string Digits(unsigned value, size_t width) {
-    std::string digits = std::to_string(value);
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
-}
-
 // Today as the uninstall entry's "InstallDate" gives it: YYYYMMDD.
 std::string Today() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return Digits(now.wYear, 4) + Digits(now.wMonth, 2) + Digits(now.wDay, 2);
+    return ZeroPadded(now.wYear, 4) + ZeroPadded(now.wMonth, 2) + ZeroPadded(now.wDay, 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,17 @@ int CompareLogLines(const std::string& a, const std::string& b) {
                                 static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
     // Zero means the call failed; the bytes decide then.
     return result == 0 ? a.compare(b) : result - CSTR_EQUAL;
+}
+
+std::string LogLineSortKey(const std::string& line) {
+    constexpr DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE | SORT_STRINGSORT;
+    const auto length = static_cast<int>(line.size());
+    int size = LCMapStringA(LOCALE_USER_DEFAULT, flags, line.data(), length, nullptr, 0);
+    std::string key(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size <= 0 ||
+        LCMapStringA(LOCALE_USER_DEFAULT, flags, line.data(), length, key.data(), size) != size)
+        return line;
+    return key;
 }
 
 std::string CurrentDirPath() {

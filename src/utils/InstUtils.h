@@ -33,6 +33,10 @@ bool TextsEqual(const std::string& a, const std::string& b);
 // The comparison of install-log and update-log lines: locale-aware, case ignored,
 // punctuation ordered as symbols. Negative, zero or positive.
 int CompareLogLines(const std::string& a, const std::string& b);
+// A key whose byte order is CompareLogLines' order of the lines, for sorting many lines with one
+// system call each; the line's own bytes when the system makes none, as CompareLogLines then
+// compares.
+std::string LogLineSortKey(const std::string& line);
 
 // The current directory with a trailing backslash.
 std::string CurrentDirPath();

@@ -1,6 +1,6 @@
 #include "utils/SetupLog.h"
 
-#include <cstdio>
+#include "utils/Texts.h"
 
 TSetupLog SetupLog;
 
@@ -30,10 +30,11 @@ void TSetupLog::Step(const std::string& text) {
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char time[24];
-    std::snprintf(time, sizeof time, "%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth,
-                  now.wDay, now.wHour, now.wMinute, now.wSecond);
-    std::string line = time + text + "\r\n";
+    // Not formatted by printf: the C library's formatter would bring 26 KB into the program.
+    std::string line = ZeroPadded(now.wYear, 4) + '-' + ZeroPadded(now.wMonth, 2) + '-' +
+                       ZeroPadded(now.wDay, 2) + ' ' + ZeroPadded(now.wHour, 2) + ':' +
+                       ZeroPadded(now.wMinute, 2) + ':' + ZeroPadded(now.wSecond, 2) + ' ' + text +
+                       "\r\n";
     DWORD written;
     EnterCriticalSection(&FLock);
     WriteFile(FFile, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

@@ -14,6 +14,11 @@ void DeleteLastChar(std::string& text) {
         text.pop_back();
 }
 
+std::string ZeroPadded(unsigned value, size_t width) {
+    std::string digits = std::to_string(value);
+    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
 std::string EscapeCaption(const std::string& text) {
     if (text == "-")
         return "- ";

@@ -13,3 +13,6 @@ void DeleteLastChar(std::string& text);
 // The text as a label caption that shows it literally: every "&" doubled, and a text that is
 // just "-" (which a label would draw as a separator line) becomes "- ".
 std::string EscapeCaption(const std::string& text);
+
+// value in decimal with leading zeros to width digits; more digits when it needs them.
+std::string ZeroPadded(unsigned value, size_t width);

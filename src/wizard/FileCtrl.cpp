@@ -77,10 +77,17 @@ std::string ShownForLetter(const std::string& name, char letter) {
     return letter >= 'a' ? FileNameLower(name) : FileNameUpper(name);
 }
 
-// The visible sub-folders of folder, in the order of the system's locale with letter case
-// ignored. Hidden and system folders are left out, as the system's own folder views do.
-std::vector<std::string> SubFolders(const std::string& folder) {
-    std::vector<std::string> names;
+// A sub-folder's name and the key that places it.
+struct TSortedName {
+    std::string Key;
+    std::string Name;
+};
+
+// The visible sub-folders of folder in the logs' order of lines (locale-aware, case ignored,
+// punctuation sorted as symbols), equal names in the order the system lists them. Hidden and
+// system folders are left out, as the system's own folder views do.
+std::vector<TSortedName> SubFolders(const std::string& folder) {
+    std::vector<TSortedName> names;
     WIN32_FIND_DATAA found;
     TFindHandle find(FindFirstFileA(JoinPath(folder, "*.*").c_str(), &found));
     if (!find.Valid())
@@ -88,14 +95,16 @@ std::vector<std::string> SubFolders(const std::string& folder) {
     constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
         std::string name = found.cFileName;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY &&
-            !(found.dwFileAttributes & kLeftOut) && name != "." && name != "..")
-            names.push_back(name);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            found.dwFileAttributes & kLeftOut || name == "." || name == "..")
+            continue;
+        // One key per name: comparing the keys asks the system nothing more.
+        TSortedName entry = {LogLineSortKey(name), std::move(name)};
+        auto place = std::upper_bound(
+            names.begin(), names.end(), entry,
+            [](const TSortedName& a, const TSortedName& b) { return a.Key < b.Key; });
+        names.insert(place, std::move(entry));
     } while (FindNextFileA(find.Get(), &found));
-    // The logs' order of lines: locale-aware, case ignored, punctuation sorted as symbols.
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return CompareLogLines(a, b) < 0;
-    });
     return names;
 }
 
@@ -240,9 +249,17 @@ void TDriveComboBox::FillDriveList() {
         if (type == DRIVE_CDROM)
             continue;
         std::string description = type == DRIVE_REMOTE ? NetworkName(letter) : DriveLabel(letter);
-        const TResourceBitmap& image = IsPortableDrive(root) ? FRemovableImage : FFixedImage;
-        Add(std::string(1, letter) + ": " + description, reinterpret_cast<LPARAM>(&image));
+        Add(std::string(1, letter) + ": " + description);
     }
+}
+
+const TResourceBitmap& TDriveComboBox::Picture(int index) {
+    if (LPARAM known = Data(index))
+        return *reinterpret_cast<const TResourceBitmap*>(known);
+    const TResourceBitmap& image =
+        IsPortableDrive(Item(index).substr(0, 2) + "\\") ? FRemovableImage : FFixedImage;
+    SetData(index, reinterpret_cast<LPARAM>(&image));
+    return image;
 }
 
 void TDriveComboBox::SelectDrive(char letter) {
@@ -275,11 +292,9 @@ bool TDriveComboBox::DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1))
         return true;
     int saved = SaveDC(dc);
-    const auto* image = reinterpret_cast<const TResourceBitmap*>(item.itemData);
-    if (image) {
-        image->DrawTransparent(dc, r.left + 2, (r.top + r.bottom - image->Height()) / 2);
-        r.left += image->Width() + 6;
-    }
+    const TResourceBitmap& image = Picture(static_cast<int>(item.itemID));
+    image.DrawTransparent(dc, r.left + 2, (r.top + r.bottom - image.Height()) / 2);
+    r.left += image.Width() + 6;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     std::string text = Item(static_cast<int>(item.itemID));
@@ -398,8 +413,8 @@ void TDirectoryListBox::FillFolderList() {
     }
     Insert(0, folder, open);
     int current = Count() - 1;
-    for (const std::string& name : SubFolders(FCurrentFolder))
-        Add(JoinPath(FCurrentFolder, name), reinterpret_cast<LPARAM>(&FClosedImage));
+    for (const TSortedName& sub : SubFolders(FCurrentFolder))
+        Add(JoinPath(FCurrentFolder, sub.Name), reinterpret_cast<LPARAM>(&FClosedImage));
     SetItemIndex(current);
 }
 

@@ -33,6 +33,10 @@ public:
     char CurrentDrive() const { return FCurrentDrive; }
     // The drives present at the last FillDriveList, bit 0 for A:; 0 before the first.
     DWORD DriveMask() const { return FDriveMask; }
+    // The picture of the item's drive: a removable or a fixed one. Whether a drive is portable
+    // is asked when its picture is first wanted, since opening a volume may wake a sleeping
+    // disk.
+    const TResourceBitmap& Picture(int index);
 
 protected:
     DWORD Style() const override;

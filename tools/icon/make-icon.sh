@@ -19,5 +19,7 @@ convert -size 256x256 xc:none \
 for size in 48 32 16; do
   convert "$tmp/mark.png" -resize ${size}x${size} "$tmp/mark$size.png"
 done
+# The 256-pixel image is stored as PNG, deflated at zlib's highest level.
 convert "$tmp/mark.png" "$tmp/mark48.png" "$tmp/mark32.png" "$tmp/mark16.png" \
-  -depth 8 -type TrueColorAlpha "$out"
+  -depth 8 -type TrueColorAlpha -define png:compression-level=9 \
+  -define png:compression-strategy=0 "$out"

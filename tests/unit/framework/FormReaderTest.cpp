@@ -15,6 +15,7 @@ TEST(FormReader, ReadsATreeOfControlsWithTheirProperties) {
                          "        TLabel {\n"
                          "            AutoSize = false\n"
                          "            Bounds = -1 2 3 4\n"
+                         "            Color = #0a1B9c\n"
                          "        }\n"
                          "    }\n"
                          "    OnCloseQuery = FormCloseQuery\n"
@@ -33,6 +34,7 @@ TEST(FormReader, ReadsATreeOfControlsWithTheirProperties) {
     EXPECT_EQ(label.Name, "");
     EXPECT_FALSE(label.Properties[0].AsBoolean());
     EXPECT_EQ(label.Properties[1].AsIntegers(4), (std::vector<int32_t>{-1, 2, 3, 4}));
+    EXPECT_EQ(label.Properties[2].AsColor(), 0x0A1B9Cu);
 }
 
 TEST(FormReader, RefusesDamagedTextNamingTheLine) {

@@ -192,6 +192,25 @@ TEST(PNGImage, UnfiltersEachRowFromTheRowAbove) {
     EXPECT_EQ(PixelsOf(image, 3), FilteredPixels);
 }
 
+// Rows are inflated several at a time; each still takes the row above it from the read before
+// when it is the first of its read, and a row longer than a read comes whole.
+TEST(PNGImage, RowsAboveComeFromTheReadBefore) {
+    for (const auto& [width, height] : {std::pair{100, 500}, std::pair{20000, 3}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        // Every row is the one above it plus 1 (filter Up).
+        TBytes rows;
+        TBytes pixels;
+        for (int32_t y = 0; y < height; ++y) {
+            rows.push_back(2);
+            rows.insert(rows.end(), static_cast<size_t>(width), 1);
+            pixels.insert(pixels.end(), static_cast<size_t>(width), static_cast<uint8_t>(y + 1));
+        }
+        const TPNGImage image =
+            Loaded(Png({Ihdr(width, height), Plte(256), Chunk("IDAT", Deflate(rows)), Iend()}));
+        EXPECT_EQ(PixelsOf(image, width), pixels);
+    }
+}
+
 TEST(PNGImage, ArrangementsOfChunksThatDecodeAlike) {
     const TBytes packed = Deflate(FilteredRows);
     const auto part = [&](size_t from, size_t to) {

@@ -28,3 +28,11 @@ TEST(Texts, FirstAndLastCharactersComeOffAndEmptyTextsStayEmpty) {
     EXPECT_EQ(empty, "");
     EXPECT_EQ(LastChar(empty), '\0');
 }
+
+TEST(Texts, ZeroPaddedFillsTheWidthAndKeepsLongerNumbersWhole) {
+    EXPECT_EQ(ZeroPadded(7, 2), "07");
+    EXPECT_EQ(ZeroPadded(0, 4), "0000");
+    EXPECT_EQ(ZeroPadded(2024, 4), "2024");
+    EXPECT_EQ(ZeroPadded(12345, 4), "12345");
+    EXPECT_EQ(ZeroPadded(5, 0), "5");
+}

@@ -76,6 +76,21 @@ TEST(TextComparison, IgnoresLetterCase) {
     EXPECT_LT(CompareLogLines("abc", "abcd"), 0);
 }
 
+TEST(TextComparison, SortKeysOrderLinesAsTheComparisonDoes) {
+    // Letter case, punctuation, digits, blanks and accented letters of the system code page.
+    const std::vector<std::string> lines = {
+        "a",     "B",    "abc",        "abcd",      "ABC",     "a-b",   "ab",
+        "a_b",   "_x",   "Program 10", "Program 9", "Zeta",    "zeta ", "",
+        "co-op", "coop", "Caf\xE9",    "Cafe",      "CAF\xC9", "1st",   "Common Files",
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::string& a : lines)
+        for (const std::string& b : lines)
+            EXPECT_EQ(sign(LogLineSortKey(a).compare(LogLineSortKey(b))),
+                      sign(CompareLogLines(a, b)))
+                << '"' << a << "\" and \"" << b << '"';
+}
+
 TEST(TempFolder, IsTheSystemsOrElseTheDocumentsFolder) {
     std::string system = TempFolder();
     EXPECT_EQ(LastChar(system), '\\');

@@ -331,10 +331,10 @@ TEST_F(DrivePickers, TheDriveListRunsFromCToZWithoutCdRomDrives) {
     EXPECT_EQ(NetworkName('V'), "[SHARE]");
 
     // The removable drive has a picture of its own; the others share the fixed drive's.
-    const LPARAM fixed = FDrives->Data(DriveRow('c'));
-    EXPECT_NE(FDrives->Data(DriveRow('t')), fixed);
+    const TResourceBitmap* fixed = &FDrives->Picture(DriveRow('c'));
+    EXPECT_NE(&FDrives->Picture(DriveRow('t')), fixed);
     for (char drive : {'u', 'v', 'z'})
-        EXPECT_EQ(FDrives->Data(DriveRow(drive)), fixed) << drive;
+        EXPECT_EQ(&FDrives->Picture(DriveRow(drive)), fixed) << drive;
     EXPECT_EQ(SendMessageA(FDrives->Handle(), CB_GETITEMHEIGHT, 0, 0),
               std::max(FontTextHeight(FDrives->Font()) + 4, 11));
 }

@@ -1,0 +1,12 @@
+// What the benchmarks of setup.exe look at in a program they started: its windows and its
+// memory, seen from outside.
+#pragma once
+
+#include <windows.h>
+
+// The first visible top-level window of the process; nullptr while it shows none.
+HWND VisibleTopLevelWindow(DWORD processId);
+// The memory committed to the process alone (its regions walked with VirtualQueryEx: committed
+// and private), without the images and mapped files it shares with others.
+SIZE_T CommittedPrivateBytes(HANDLE process);
+double MiB(double bytes);
