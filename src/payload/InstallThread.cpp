@@ -44,7 +44,7 @@ std::string FailureText(std::exception_ptr failure) {
 TInstallThread::TInstallThread() {
     if (!InstallStatus.Start())
         throw Exception("EThread", "The installation has been started already.");
-    FHandle.Reset(CreateThread(nullptr, 0, Run, nullptr, 0, nullptr));
+    FHandle.Reset(StartThread(Run, nullptr));
     if (!FHandle.Valid()) {
         // No thread to end it: the wizard closes as after a failed extraction.
         InstallStatus.Finish(tsFailed);

@@ -67,7 +67,7 @@ private:
 } // namespace
 
 TPreparation::TPreparation() : FStarted(GetTickCount()) {
-    FThread.Reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+    FThread.Reset(StartThread(Run, this));
     if (!FThread.Valid())
         throw Exception("EThread", "The setup could not be prepared.");
 }

@@ -56,6 +56,14 @@ using TFindHandle = TOwnedHandle<TFindTraits>;
 using TThreadHandle = TOwnedHandle<TThreadTraits>;
 using TRegKey = TOwnedHandle<TRegKeyTraits>;
 
+// Starts one of the program's own threads (the payload's preparation, the extraction) with a
+// quarter of a megabyte of stack reserved: they need little, and Wine commits a thread's whole
+// reserve, 2 MiB by default. Windows 2000 takes the size as the first commit instead.
+inline HANDLE StartThread(LPTHREAD_START_ROUTINE run, void* argument) {
+    return CreateThread(nullptr, 256 * 1024, run, argument, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                        nullptr);
+}
+
 // A COM interface pointer, released when it goes.
 template <typename T> class TComPtr {
 public:
