@@ -1,12 +1,13 @@
-// Installs the sample product with setup.exe, driven through its pages, and prints the time from
-// Next on the ready page to the association page beside the time xcopy takes for the same
-// product tree in the same Wine prefix, and the peak private memory of setup.exe during the
-// extraction beside the inflated payload's size. A benchmark: it prints, it asserts nothing.
-// The prefix should hold no earlier installation (bench/setup-install.sh sees to it).
-// Usage: setup_install SETUP.EXE PRODUCT_FOLDER INFLATED_BYTES
+// Installs products with their setups, driven through the wizard's pages, and prints a row for
+// each: the time from the setup's start to the wizard, its committed private memory at the
+// welcome page and at its peak during the extraction, and the time from Next on the ready page to
+// the association page, in seconds and MB/s, beside the time xcopy takes for the product's tree
+// in the same Wine prefix. A benchmark: it prints, it asserts nothing. The prefix should hold no
+// earlier installation (the scripts that run it see to that).
+// Usage: setup_install RUNS SETUP.EXE PRODUCT_FOLDER [SETUP.EXE PRODUCT_FOLDER ...]
+#include "ProcessProbe.h"
 #include "e2e/Driver.h"
 
-#include <psapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -20,21 +21,17 @@ namespace {
 
 const char kCopyFolder[] = "C:\\xcopy-bench";
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
-
 LARGE_INTEGER Now() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return now;
 }
 
-double MiB(double bytes) {
-    return bytes / (1 << 20);
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
 }
 
 // The path with backslashes only.
@@ -82,21 +79,37 @@ TTreeSize SizeOfTree(const std::string& folder) {
     return size;
 }
 
-// What one installation took, in seconds from Next on the ready page: until the first file
-// (the program) appeared, the last one (the sound scheme) appeared, and the association page
-// showed; and the peak private bytes of setup.exe by then.
+// The wizard, once it shows: the window of the setup's title with a Next button, looked for every
+// millisecond (the preparation window before it has the same title and no buttons).
+HWND WaitForWizard(const TProcess& process, LARGE_INTEGER start) {
+    for (;;) {
+        for (HWND w : process.Windows())
+            if (WindowText(w) == kCaption && FindChild(w, "Button", "&Next >"))
+                return w;
+        if (Seconds(start, Now()) > 120 || WaitForSingleObject(process.Handle(), 1) != WAIT_TIMEOUT)
+            return nullptr;
+    }
+}
+
+// One installation, in seconds from the start: until the wizard showed, and from Next on the
+// ready page until the association page showed; and the committed private memory at the welcome
+// page and at its peak up to the association page. Negative times when it did not get there.
 struct TInstallation {
-    double FirstFile = -1, LastFile = -1, AssociationPage = -1;
-    SIZE_T PeakPrivate = 0;
+    double Wizard = -1, Extraction = -1;
+    SIZE_T Welcome = 0, Peak = 0;
 };
 
-TInstallation TimeInstallation(const std::string& setup, const std::string& firstFile,
-                               const std::string& lastFile) {
+TInstallation TimeInstallation(const std::string& setup) {
     TInstallation times;
-    TProcess process(setup, "");
-    HWND wizard = process.WaitForWizard(60s);
+    const LARGE_INTEGER start = Now();
+    TProcess process(setup, "", {}, TStartWait::Nothing);
+    HWND wizard = WaitForWizard(process, start);
     if (!wizard)
         return times;
+    times.Wizard = Seconds(start, Now());
+    WaitForInputIdle(process.Handle(), 5000);
+    Sleep(500);
+    times.Welcome = CommittedPrivateBytes(process.Handle());
     for (const char* page : {"Welcome to the Corvella Word Processor Setup", "License Agreement",
                              "Choose Destination Folder", "Select Components"}) {
         if (!WaitFor([&] { return StaticShowing(wizard, page) != nullptr; }))
@@ -106,37 +119,37 @@ TInstallation TimeInstallation(const std::string& setup, const std::string& firs
     HWND title = nullptr;
     if (!WaitFor([&] { return (title = StaticShowing(wizard, "Ready to Install")) != nullptr; }))
         return times;
-    HWND next = FindChild(wizard, "Button", "&Next >");
-    LARGE_INTEGER start = Now();
-    Click(next);
-    // The files and the title band are looked at every millisecond.
+    times.Peak = CommittedPrivateBytes(process.Handle());
+    const LARGE_INTEGER next = Now();
+    Click(FindChild(wizard, "Button", "&Next >"));
+    // The title band and the memory are looked at every millisecond.
     while (WindowText(title) != "Associate With Document Types") {
-        double now = Seconds(start, Now());
-        if (now > 120)
+        if (Seconds(next, Now()) > 600)
             return times;
-        if (times.FirstFile < 0 && GetFileAttributesA(firstFile.c_str()) != INVALID_FILE_ATTRIBUTES)
-            times.FirstFile = now;
-        if (times.LastFile < 0 && GetFileAttributesA(lastFile.c_str()) != INVALID_FILE_ATTRIBUTES)
-            times.LastFile = now;
+        times.Peak = std::max(times.Peak, CommittedPrivateBytes(process.Handle()));
         Sleep(1);
     }
-    times.AssociationPage = Seconds(start, Now());
-    PROCESS_MEMORY_COUNTERS memory = {};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(process.Handle(), &memory, sizeof memory);
-    times.PeakPrivate = memory.PeakPagefileUsage;
+    times.Extraction = Seconds(next, Now());
     return times;
 }
 
 // Seconds that xcopy takes to copy the folder's tree into the prefix's drive C.
 double TimeXcopy(const std::string& folder) {
     std::string commandLine = "xcopy.exe \"" + folder + "\" \"" + kCopyFolder + "\\\" /E /I /Q /Y";
+    // Its "N file(s) copied" would break the table.
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE nul =
+        CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi = {};
     LARGE_INTEGER start = Now();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
+    const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &si, &pi);
+    CloseHandle(nul);
+    if (!started)
         return -1;
     WaitForSingleObject(pi.hProcess, INFINITE);
     LARGE_INTEGER end = Now();
@@ -167,63 +180,75 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-} // namespace
+// The medians of runs installations of a product and as many copies of its tree, or false when
+// one of them did not complete.
+struct TRow {
+    TTreeSize Product;
+    double Wizard, Welcome, Peak, Extraction, Xcopy;
+};
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: setup_install SETUP.EXE PRODUCT_FOLDER INFLATED_BYTES\n");
-        return 2;
-    }
-    const std::string setupExe = WindowsPath(argv[1]), productFolder = WindowsPath(argv[2]);
+bool Measure(const std::string& setup, const std::string& product, int runs, TRow& row) {
     const std::string dest = ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
     const std::string data = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella";
-    const TTreeSize product = SizeOfTree(productFolder);
-    constexpr int kRuns = 5;
-    std::vector<double> firstFile, lastFile, page, xcopy;
-    SIZE_T peakPrivate = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    row.Product = SizeOfTree(product);
+    std::vector<double> wizard, welcome, peak, extraction, xcopy;
+    for (int run = 0; run < runs; ++run) {
         Remove(dest);
         Remove(data);
-        TInstallation times =
-            TimeInstallation(setupExe, dest + "\\cwp.exe", data + "\\Public\\Basic.asn");
-        if (times.AssociationPage < 0 || times.FirstFile < 0 || times.LastFile < 0) {
-            std::fprintf(stderr, "the installation did not reach the association page\n");
-            return 1;
+        TInstallation times = TimeInstallation(setup);
+        if (times.Extraction < 0) {
+            std::fprintf(stderr, "%s did not reach the association page\n", setup.c_str());
+            return false;
         }
-        firstFile.push_back(times.FirstFile);
-        lastFile.push_back(times.LastFile);
-        page.push_back(times.AssociationPage);
-        peakPrivate = std::max(peakPrivate, times.PeakPrivate);
+        wizard.push_back(times.Wizard);
+        welcome.push_back(MiB(double(times.Welcome)));
+        peak.push_back(MiB(double(times.Peak)));
+        extraction.push_back(times.Extraction);
 
         Remove(kCopyFolder);
-        double copy = TimeXcopy(productFolder);
+        const double copy = TimeXcopy(product);
         const TTreeSize copied = SizeOfTree(kCopyFolder);
-        if (copy < 0 || copied.Files != product.Files) {
-            std::fprintf(stderr, "xcopy copied %d of %d files\n", copied.Files, product.Files);
-            return 1;
+        if (copy < 0 || copied.Files != row.Product.Files) {
+            std::fprintf(stderr, "xcopy copied %d of %d files\n", copied.Files, row.Product.Files);
+            return false;
         }
         xcopy.push_back(copy);
     }
     Remove(dest);
     Remove(data);
     Remove(kCopyFolder);
+    row.Wizard = Median(wizard);
+    row.Welcome = Median(welcome);
+    row.Peak = Median(peak);
+    row.Extraction = Median(extraction);
+    row.Xcopy = Median(xcopy);
+    return true;
+}
 
-    const double setup = Median(page), copy = Median(xcopy);
-    std::printf("\nsample product: %d files, %.1f MiB; medians of %d runs (fastest)\n",
-                product.Files, MiB(product.Bytes), kRuns);
-    std::printf("setup.exe, Next on the ready page to the association page  %6.3f s (%.3f s)\n",
-                setup, *std::min_element(page.begin(), page.end()));
-    std::printf("  the first file written after                             %6.3f s\n",
-                Median(firstFile));
-    std::printf("  the last file begun after                                %6.3f s\n",
-                Median(lastFile));
-    std::printf("xcopy of the product tree                                  %6.3f s (%.3f s)\n",
-                copy, *std::min_element(xcopy.begin(), xcopy.end()));
-    std::printf("setup / xcopy %.2f; figure to reach: at most 0.60 (%.3f s)\n", setup / copy,
-                0.6 * copy);
-    std::printf("peak private bytes of setup.exe up to the association page %6.1f MiB\n",
-                MiB(static_cast<double>(peakPrivate)));
-    std::printf("inflated payload                                           %6.1f MiB\n",
-                MiB(std::strtod(argv[3], nullptr)));
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc % 2 != 0) {
+        std::fprintf(
+            stderr,
+            "usage: setup_install RUNS SETUP.EXE PRODUCT_FOLDER [SETUP.EXE PRODUCT_FOLDER ...]\n");
+        return 2;
+    }
+    const int runs = std::max(1, std::atoi(argv[1]));
+    std::printf("\nmedians of %d runs; memory is committed private memory\n", runs);
+    std::printf("%10s %6s | %9s %9s %9s | %9s %8s | %9s %13s\n", "product", "files", "to wizard",
+                "welcome", "peak", "install", "", "xcopy", "install/xcopy");
+    for (int i = 2; i < argc; i += 2) {
+        TRow row;
+        if (!Measure(WindowsPath(argv[i]), WindowsPath(argv[i + 1]), runs, row))
+            return 1;
+        std::printf("%6.0f MiB %6d | %7.3f s %5.1f MiB %5.1f MiB | %7.3f s %3.0f MB/s | %7.3f s "
+                    "%13.2f\n",
+                    MiB(row.Product.Bytes), row.Product.Files, row.Wizard, row.Welcome, row.Peak,
+                    row.Extraction, row.Product.Bytes / 1e6 / row.Extraction, row.Xcopy,
+                    row.Extraction / row.Xcopy);
+    }
+    std::printf("figures to reach: memory the same within 1 MiB for every product; install at most "
+                "0.60 of xcopy\n");
     return 0;
 }
