@@ -13,7 +13,7 @@ void CheckInflateResult(int result) {
 }
 
 // The pieces the scan inflates at a time.
-constexpr size_t kScanPiece = 64 * 1024;
+constexpr size_t kScanPiece = 256 * 1024;
 
 } // namespace
 
@@ -42,8 +42,10 @@ void TIndexedZStream::Scan(const TSink& sink, const TProgress& progress) {
     for (;;) {
         z.next_out = piece.get();
         z.avail_out = kScanPiece;
-        // Z_BLOCK stops after the header and at the end of every deflate block.
-        const int result = inflate(&z, Z_BLOCK);
+        // When a restart point is due, Z_BLOCK stops at the next block boundary (the first is
+        // after the header); otherwise inflate fills the piece.
+        const bool due = FPoints.empty() || FSize - FPoints.back().Out >= FGap;
+        const int result = inflate(&z, due ? Z_BLOCK : Z_NO_FLUSH);
         CheckInflateResult(result);
         // Counted here: zlib's totals have 32 bits on Windows.
         const size_t inflated = kScanPiece - z.avail_out;
@@ -56,7 +58,7 @@ void TIndexedZStream::Scan(const TSink& sink, const TProgress& progress) {
         if (result == Z_BUF_ERROR)
             throw EZlibTruncated();
         const bool atBoundary = (z.data_type & 128) && !(z.data_type & 64);
-        if (atBoundary && (FPoints.empty() || FSize - FPoints.back().Out >= FGap))
+        if (due && atBoundary)
             AddRestartPoint(z, FSize);
     }
     if (z.avail_in > 0)
