@@ -16,6 +16,7 @@
 #include <ole2.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -64,10 +65,10 @@ const char kUsage[] = "Usage: setup.exe [/S] [-dFOLDER] [/LOG=FILE] [/?]\n"
                       "5  the destination cannot be used\n"
                       "6  Windows is too old";
 
-// The wizard, shown modally until it closes.
-TExitCode RunWizard(TInstallation& installation) {
-    TMainDlgForm wizard(installation);
-    int result = wizard.ShowModal();
+// The wizard with the installation's choices, shown modally until it closes; then freed.
+TExitCode RunWizard(std::unique_ptr<TMainDlgForm> wizard) {
+    wizard->ShowChoices();
+    int result = wizard->ShowModal();
     SetupLog.Step(result == mrOk ? "The wizard was finished" : "The wizard was closed");
     return ecOk;
 }
@@ -87,7 +88,7 @@ TExitCode Run(const TCommandLine& commandLine) {
         MessageBoxA(nullptr, kTooOld, nullptr, MB_OK | MB_ICONWARNING);
         return ecOk;
     }
-    // The payload is read and checked while the application is set up.
+    // The payload is read and checked while the application and the wizard's window are set up.
     TPreparation preparation;
     // The unattended mode makes no window at all, not even the application's hidden one.
     if (!commandLine.Unattended) {
@@ -96,12 +97,17 @@ TExitCode Run(const TCommandLine& commandLine) {
         Application.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
         Application.SetTitle(kTitle);
     }
-    AttachedFiles = preparation.Wait(/*mayShowWindow=*/!commandLine.Unattended);
     TExitCode code;
     {
         TInstallation installation;
+        // The wizard's window is built while the payload is being prepared. Only a payload that
+        // has passed its checks lets the settings be read (which makes their keys) and the
+        // wizard show.
+        auto wizard =
+            commandLine.Unattended ? nullptr : std::make_unique<TMainDlgForm>(installation);
+        AttachedFiles = preparation.Wait(/*mayShowWindow=*/!commandLine.Unattended);
         installation.LoadSettings(commandLine.DestDir);
-        code = commandLine.Unattended ? InstallUnattended(installation) : RunWizard(installation);
+        code = wizard ? RunWizard(std::move(wizard)) : InstallUnattended(installation);
         installation.End();
     }
     AttachedFiles.reset();

@@ -111,13 +111,16 @@ TMainDlgForm::TMainDlgForm(TInstallation& installation) : FInstallation(installa
                                   "FinishTabSheet"};
     for (int i = 0; i < 7; ++i)
         Find<TTabSheet>(sheets[i])->Tag = pgLicense + i;
+    SelCompLbl->SetCaption(kSelCompCaption);
+}
+
+void TMainDlgForm::ShowChoices() {
     FillComponentRows();
     InstallToAllChkBx->SetChecked(FInstallation.InstallToAll());
     FinishChkBx->SetChecked(FInstallation.Launch());
     DestDirEdt->SetText(FInstallation.DestDir());
     // The list's change is not copied back into the edit box yet: FReady is not set.
     DestDirLstBx->SetFolder(FInstallation.DestDir());
-    SelCompLbl->SetCaption(kSelCompCaption);
     SetTimer(Handle(), kStatusTimer, 100, nullptr);
     SetTimer(Handle(), kDriveTimer, 1000, nullptr);
     ChangePage(pgNone, pgWelcome);

@@ -31,10 +31,15 @@ enum TPage : uint8_t {
 
 class TMainDlgForm : public TForm, private THandlerResolver {
 public:
-    // Shows installation's choices, lets the user change them page by page, and asks it to
-    // act; installation outlives the wizard.
+    // Builds the hidden window of the wizard of installation, which outlives it. Nothing of the
+    // installation is read yet: the window can be built while the payload is being prepared.
     explicit TMainDlgForm(TInstallation& installation);
     ~TMainDlgForm() override;
+
+    // Once the installation's choices are loaded: shows them on the pages, with the welcome page
+    // in front. From then on the wizard lets the user change them page by page and asks the
+    // installation to act.
+    void ShowChoices();
 
     void ChangePage(TPage fromPage, TPage toPage);
     void NormalizeDestDir();

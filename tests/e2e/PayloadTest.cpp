@@ -1,4 +1,5 @@
-// A setup.exe whose payload is damaged shows only the last-resort message and exits with 1.
+// A setup.exe whose payload is damaged shows only the last-resort message, at no moment any
+// other window, and exits with 1.
 #include "Wizard.h"
 
 #include <zlib.h>
@@ -39,13 +40,17 @@ TEST(DamagedPayload, EndsWithTheLastResortMessage) {
         SCOPED_TRACE(c.Name);
         std::string exe = SetupWithPayload(c.Name, c.Payload);
         ASSERT_FALSE(exe.empty());
-        TProcess setup(exe, "");
+        TProcess setup(exe, "", {}, TStartWait::Nothing);
+        // The wizard's window is built while the payload is checked: it must never show.
+        TWindowWatch watch(setup);
         HWND box = setup.WaitForWindow("Error");
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(Contains(StaticTexts(box), c.Message)) << StaticTexts(box).front();
-        EXPECT_EQ(setup.WaitForWindow(kCaption, 0ms), nullptr) << "no wizard";
         Click(FindChild(box, "Button", "OK"));
         EXPECT_EQ(setup.WaitForExit(), 1u);
+        // The message box, with its caption or before it has one, and nothing else.
+        for (const std::string& seen : watch.Wait())
+            EXPECT_TRUE(seen == "\"Error\" (#32770)" || seen == "\"\" (#32770)") << seen;
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProductKey)) << "nothing written";
     }
 }

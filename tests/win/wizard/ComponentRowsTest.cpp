@@ -40,6 +40,7 @@ protected:
         FInstallation = std::make_unique<TInstallation>();
         FInstallation->LoadSettings(std::nullopt);
         FForm = std::make_unique<TMainDlgForm>(*FInstallation);
+        FForm->ShowChoices();
         FList = FForm->Find<TCheckListBox>("SelCompLstBx");
     }
     // Goes to the component page with this destination typed on the destination page.
