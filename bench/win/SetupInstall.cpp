@@ -12,8 +12,10 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,46 +93,87 @@ HWND WaitForWizard(const TProcess& process, LARGE_INTEGER start) {
     }
 }
 
+// The peak of a process's committed private memory, looked at without pause on a thread of its
+// own while the object lives: the wizard's window may be slow to answer, and the extraction of
+// a small product lasts only a few walks of the process's regions.
+class TMemoryWatch {
+public:
+    explicit TMemoryWatch(HANDLE process)
+        : FProcess(process), FThread(CreateThread(nullptr, 0, Watch, this, 0, nullptr)) {}
+    TMemoryWatch(const TMemoryWatch&) = delete;
+    TMemoryWatch& operator=(const TMemoryWatch&) = delete;
+    ~TMemoryWatch() { Stop(); }
+    // Stops looking; the peak seen.
+    SIZE_T Stop() {
+        if (FThread) {
+            FStop = true;
+            WaitForSingleObject(FThread, INFINITE);
+            CloseHandle(FThread);
+            FThread = nullptr;
+        }
+        return FPeak;
+    }
+
+private:
+    static DWORD WINAPI Watch(LPVOID self) {
+        auto* watch = static_cast<TMemoryWatch*>(self);
+        while (!watch->FStop)
+            watch->FPeak = std::max(watch->FPeak, CommittedPrivateBytes(watch->FProcess));
+        return 0;
+    }
+
+    HANDLE FProcess;
+    std::atomic<bool> FStop{false};
+    SIZE_T FPeak = 0;
+    HANDLE FThread;
+};
+
 // One installation, in seconds from the start: until the wizard showed, and from Next on the
-// ready page until the association page showed; and the committed private memory at the welcome
-// page and at its peak up to the association page. Negative times when it did not get there.
+// ready page until the association page showed; or, when memory is watched, the committed
+// private memory at the welcome page and at its peak up to the association page. Negative times
+// when it did not get there.
 struct TInstallation {
     double Wizard = -1, Extraction = -1;
     SIZE_T Welcome = 0, Peak = 0;
 };
 
-TInstallation TimeInstallation(const std::string& setup) {
-    TInstallation times;
+TInstallation Install(const std::string& setup, bool watchMemory) {
+    TInstallation result;
     const LARGE_INTEGER start = Now();
     TProcess process(setup, "", {}, TStartWait::Nothing);
     HWND wizard = WaitForWizard(process, start);
     if (!wizard)
-        return times;
-    times.Wizard = Seconds(start, Now());
-    WaitForInputIdle(process.Handle(), 5000);
-    Sleep(500);
-    times.Welcome = CommittedPrivateBytes(process.Handle());
+        return result;
+    result.Wizard = Seconds(start, Now());
+    if (watchMemory) {
+        WaitForInputIdle(process.Handle(), 5000);
+        Sleep(500);
+        result.Welcome = CommittedPrivateBytes(process.Handle());
+    }
     for (const char* page : {"Welcome to the Corvella Word Processor Setup", "License Agreement",
                              "Choose Destination Folder", "Select Components"}) {
         if (!WaitFor([&] { return StaticShowing(wizard, page) != nullptr; }))
-            return times;
+            return result;
         Click(FindChild(wizard, "Button", "&Next >"));
     }
     HWND title = nullptr;
     if (!WaitFor([&] { return (title = StaticShowing(wizard, "Ready to Install")) != nullptr; }))
-        return times;
-    times.Peak = CommittedPrivateBytes(process.Handle());
+        return result;
+    std::optional<TMemoryWatch> memory;
+    if (watchMemory)
+        memory.emplace(process.Handle());
     const LARGE_INTEGER next = Now();
     Click(FindChild(wizard, "Button", "&Next >"));
-    // The title band and the memory are looked at every millisecond.
+    // The title band is looked at every millisecond.
     while (WindowText(title) != "Associate With Document Types") {
         if (Seconds(next, Now()) > 600)
-            return times;
-        times.Peak = std::max(times.Peak, CommittedPrivateBytes(process.Handle()));
+            return result;
         Sleep(1);
     }
-    times.Extraction = Seconds(next, Now());
-    return times;
+    result.Extraction = Seconds(next, Now());
+    if (memory)
+        result.Peak = memory->Stop();
+    return result;
 }
 
 // Seconds that xcopy takes to copy the folder's tree into the prefix's drive C.
@@ -187,23 +230,28 @@ struct TRow {
     double Wizard, Welcome, Peak, Extraction, Xcopy;
 };
 
+// The memory is watched in an installation of its own, since looking at it takes time; the
+// times are the medians of runs more.
 bool Measure(const std::string& setup, const std::string& product, int runs, TRow& row) {
     const std::string dest = ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
     const std::string data = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella";
     row.Product = SizeOfTree(product);
-    std::vector<double> wizard, welcome, peak, extraction, xcopy;
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> wizard, extraction, xcopy;
+    for (int run = 0; run <= runs; ++run) {
         Remove(dest);
         Remove(data);
-        TInstallation times = TimeInstallation(setup);
-        if (times.Extraction < 0) {
+        const TInstallation installation = Install(setup, run == 0);
+        if (installation.Extraction < 0) {
             std::fprintf(stderr, "%s did not reach the association page\n", setup.c_str());
             return false;
         }
-        wizard.push_back(times.Wizard);
-        welcome.push_back(MiB(double(times.Welcome)));
-        peak.push_back(MiB(double(times.Peak)));
-        extraction.push_back(times.Extraction);
+        if (run == 0) {
+            row.Welcome = MiB(double(installation.Welcome));
+            row.Peak = MiB(double(installation.Peak));
+            continue;
+        }
+        wizard.push_back(installation.Wizard);
+        extraction.push_back(installation.Extraction);
 
         Remove(kCopyFolder);
         const double copy = TimeXcopy(product);
@@ -218,8 +266,6 @@ bool Measure(const std::string& setup, const std::string& product, int runs, TRo
     Remove(data);
     Remove(kCopyFolder);
     row.Wizard = Median(wizard);
-    row.Welcome = Median(welcome);
-    row.Peak = Median(peak);
     row.Extraction = Median(extraction);
     row.Xcopy = Median(xcopy);
     return true;
@@ -235,7 +281,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
-    std::printf("\nmedians of %d runs; memory is committed private memory\n", runs);
+    std::printf("\nmedians of %d runs; committed private memory, watched in a run of its own\n",
+                runs);
     std::printf("%10s %6s | %9s %9s %9s | %9s %8s | %9s %13s\n", "product", "files", "to wizard",
                 "welcome", "peak", "install", "", "xcopy", "install/xcopy");
     for (int i = 2; i < argc; i += 2) {
