@@ -6,6 +6,7 @@
 // earlier installation (the scripts that run it see to that).
 // Usage: setup_install RUNS SETUP.EXE PRODUCT_FOLDER [SETUP.EXE PRODUCT_FOLDER ...]
 #include "ProcessProbe.h"
+#include "Timing.h"
 #include "e2e/Driver.h"
 
 #include <shellapi.h>
@@ -22,19 +23,6 @@
 namespace {
 
 const char kCopyFolder[] = "C:\\xcopy-bench";
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
 
 // The path with backslashes only.
 std::string WindowsPath(std::string path) {
@@ -216,11 +204,6 @@ void Remove(const std::string& folder) {
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
     SHFileOperationA(&operation);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The medians of runs installations of a product and as many copies of its tree, or false when

@@ -4,6 +4,7 @@
 // page. A benchmark: it prints, it asserts nothing.
 // Usage: setup_startup REFERENCE.EXE SETUP.EXE [RUNS]
 #include "ProcessProbe.h"
+#include "Timing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One start: the milliseconds until the first window showed (negative when none did within
 // 30 s) and the committed private bytes once the first page waits for the user.
@@ -49,11 +32,11 @@ TStart StartOnce(const std::string& exe) {
                         nullptr, &si, &pi))
         return start;
     // Looked for every millisecond: a busy loop would take a core from the program.
-    while (!VisibleTopLevelWindow(pi.dwProcessId) && Milliseconds(begin, Now()) < 30000 &&
+    while (!VisibleTopLevelWindow(pi.dwProcessId) && 1000 * Seconds(begin, Now()) < 30000 &&
            WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT) {
     }
     if (VisibleTopLevelWindow(pi.dwProcessId)) {
-        start.Window = Milliseconds(begin, Now());
+        start.Window = 1000 * Seconds(begin, Now());
         WaitForInputIdle(pi.hProcess, 5000);
         Sleep(500);
         start.Memory = CommittedPrivateBytes(pi.hProcess);
