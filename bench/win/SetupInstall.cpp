@@ -8,6 +8,7 @@
 #include "ProcessProbe.h"
 #include "Timing.h"
 #include "e2e/Driver.h"
+#include "utils/Handles.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,17 @@ struct TTreeSize {
     double Bytes = 0;
 };
 
+double SizeOf(const WIN32_FIND_DATAA& found) {
+    return static_cast<double>(found.nFileSizeLow) +
+           static_cast<double>(found.nFileSizeHigh) * 4294967296.0;
+}
+
+double FileSize(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    TFindHandle search(FindFirstFileA(path.c_str(), &found));
+    return search.Valid() ? SizeOf(found) : 0;
+}
+
 TTreeSize SizeOfTree(const std::string& folder) {
     TTreeSize size;
     WIN32_FIND_DATAA found;
@@ -61,8 +74,7 @@ TTreeSize SizeOfTree(const std::string& folder) {
             size.Bytes += inner.Bytes;
         } else {
             ++size.Files;
-            size.Bytes += static_cast<double>(found.nFileSizeLow) +
-                          static_cast<double>(found.nFileSizeHigh) * 4294967296.0;
+            size.Bytes += SizeOf(found);
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -116,16 +128,52 @@ private:
     HANDLE FThread;
 };
 
+// A named pipe in place of a file the setup writes, which takes the file's bytes only as they
+// are read: the setup's extraction waits inside its write, with everything it holds for it, for
+// as long as the reader wishes. A small product's extraction is otherwise over in less time than
+// one walk of the process's regions takes under Wine, and its peak would never be seen.
+class THeldFile {
+public:
+    THeldFile(const std::string& path, double size) : FPath(path), FSize(size) {
+        CreateDirectoryA(path.substr(0, path.rfind('\\')).c_str(), nullptr);
+        FMade = RunUnixCommand("mkfifo '" + UnixPath(path) + "'") == 0;
+    }
+    THeldFile(const THeldFile&) = delete;
+    THeldFile& operator=(const THeldFile&) = delete;
+    ~THeldFile() { RunUnixCommand("rm -f '" + UnixPath(FPath) + "'"); }
+    // Waits for the first byte the setup writes, calls whileHeld, then takes the rest of the
+    // file. Opened for writing too: opened for reading alone, Wine would wait for a writer.
+    bool Hold(const std::function<void()>& whileHeld) const {
+        TFileHandle pipe(CreateFileA(FPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        char buffer[65536];
+        DWORD read = 0;
+        if (!FMade || !pipe.Valid() || !ReadFile(pipe.Get(), buffer, 1, &read, nullptr))
+            return false;
+        whileHeld();
+        for (double received = read; received < FSize; received += read)
+            if (!ReadFile(pipe.Get(), buffer, sizeof buffer, &read, nullptr) || read == 0)
+                return false;
+        return true;
+    }
+
+private:
+    std::string FPath;
+    double FSize;
+    bool FMade = false;
+};
+
 // One installation, in seconds from the start: until the wizard showed, and from Next on the
-// ready page until the association page showed; or, when memory is watched, the committed
-// private memory at the welcome page and at its peak up to the association page. Negative times
-// when it did not get there.
+// ready page until the association page showed; or, when a file is held, the committed private
+// memory at the welcome page and at its peak up to the association page, looked at also while
+// the file is held. Negative times when it did not get there.
 struct TInstallation {
     double Wizard = -1, Extraction = -1;
     SIZE_T Welcome = 0, Peak = 0;
 };
 
-TInstallation Install(const std::string& setup, bool watchMemory) {
+TInstallation Install(const std::string& setup, const THeldFile* held) {
     TInstallation result;
     const LARGE_INTEGER start = Now();
     TProcess process(setup, "", {}, TStartWait::Nothing);
@@ -133,7 +181,7 @@ TInstallation Install(const std::string& setup, bool watchMemory) {
     if (!wizard)
         return result;
     result.Wizard = Seconds(start, Now());
-    if (watchMemory) {
+    if (held) {
         WaitForInputIdle(process.Handle(), 5000);
         Sleep(500);
         result.Welcome = CommittedPrivateBytes(process.Handle());
@@ -148,10 +196,13 @@ TInstallation Install(const std::string& setup, bool watchMemory) {
     if (!WaitFor([&] { return (title = StaticShowing(wizard, "Ready to Install")) != nullptr; }))
         return result;
     std::optional<TMemoryWatch> memory;
-    if (watchMemory)
+    if (held)
         memory.emplace(process.Handle());
     const LARGE_INTEGER next = Now();
     Click(FindChild(wizard, "Button", "&Next >"));
+    SIZE_T whileHeld = 0;
+    if (held && !held->Hold([&] { whileHeld = CommittedPrivateBytes(process.Handle()); }))
+        return result;
     // The title band is looked at every millisecond.
     while (WindowText(title) != "Associate With Document Types") {
         if (Seconds(next, Now()) > 600)
@@ -160,7 +211,7 @@ TInstallation Install(const std::string& setup, bool watchMemory) {
     }
     result.Extraction = Seconds(next, Now());
     if (memory)
-        result.Peak = memory->Stop();
+        result.Peak = std::max(memory->Stop(), whileHeld);
     return result;
 }
 
@@ -213,8 +264,9 @@ struct TRow {
     double Wizard, Welcome, Peak, Extraction, Xcopy;
 };
 
-// The memory is watched in an installation of its own, since looking at it takes time; the
-// times are the medians of runs more.
+// The memory is watched in an installation of its own, since looking at it takes time and its
+// large file, Hyphenation.dat in every product measured, is held there; the times are the
+// medians of runs more.
 bool Measure(const std::string& setup, const std::string& product, int runs, TRow& row) {
     const std::string dest = ShellFolder(CSIDL_PROGRAM_FILES) + "\\Corvella";
     const std::string data = ShellFolder(CSIDL_COMMON_APPDATA) + "\\Corvella";
@@ -223,7 +275,10 @@ bool Measure(const std::string& setup, const std::string& product, int runs, TRo
     for (int run = 0; run <= runs; ++run) {
         Remove(dest);
         Remove(data);
-        const TInstallation installation = Install(setup, run == 0);
+        std::optional<THeldFile> held;
+        if (run == 0)
+            held.emplace(dest + "\\Hyphenation.dat", FileSize(product + "\\Hyphenation.dat"));
+        const TInstallation installation = Install(setup, held ? &*held : nullptr);
         if (installation.Extraction < 0) {
             std::fprintf(stderr, "%s did not reach the association page\n", setup.c_str());
             return false;

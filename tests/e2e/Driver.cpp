@@ -389,7 +389,10 @@ int RunUnixCommand(const std::string& command, std::chrono::milliseconds timeout
     // code to a file when the command has ended.
     if (command.find('"') != std::string::npos)
         return -1;
-    const std::string status = BuildPath("tests\\e2e\\unix-status.txt");
+    // In the temporary folder of the prefix, which the benchmarks that share this driver have too.
+    char temp[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, temp);
+    const std::string status = std::string(temp, length) + "corvella-unix-status.txt";
     const std::string written = UnixPath(status);
     DeleteFileA(status.c_str());
     std::string line = "/bin/sh -c \"(" + command + "); echo $? > '" + written + ".new'; mv '" +
