@@ -157,14 +157,14 @@ TEST_F(Components, FirstRunChecksEveryComponentAndTheProgramCannotBeLeftOut) {
 
     ClickBox(0);
     ASSERT_TRUE(WaitFor([&] { return Selected() == 0; }));
-    EXPECT_EQ(Look(0), lkGrayed) << "a click on the program's box";
+    EXPECT_TRUE(LooksLike(0, lkGrayed)) << "a click on the program's box";
     EXPECT_EQ(Required(), all);
     // Space as the character it types: the character a posted key press would make comes only
     // after the next key posted.
     PostMessageA(FocusOf(Thread()), WM_CHAR, ' ', 1);
     PressKey(Thread(), VK_DOWN);
     ASSERT_TRUE(WaitFor([&] { return Selected() == 1; }));
-    EXPECT_EQ(Look(0), lkGrayed) << "Space on the program's row";
+    EXPECT_TRUE(LooksLike(0, lkGrayed)) << "Space on the program's row";
     EXPECT_EQ(Required(), all);
     PostMessageA(FocusOf(Thread()), WM_CHAR, ' ', 1);
     EXPECT_TRUE(LooksLike(1, lkUnchecked)) << "Space on another row";
