@@ -119,8 +119,16 @@ bool TAttachedFiles::WriteEntry(const TAttachedFile& entry, const std::string& t
     if (!IsCanonicalAbsolutePath(folder))
         return false;
     ForceFolder(folder);
-    TFileHandle file(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Made as a new file, and only replaced when that fails (a file is there): Wine truncates a
+    // file opened to be replaced even when it is new, and Linux's ext4 then writes the whole file
+    // out when it is closed, which takes about as long again as writing it.
+    TFileHandle file;
+    for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS}) {
+        file.Reset(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Valid())
+            break;
+    }
     if (!file.Valid())
         return false;
     // Inflated and written a piece at a time, so that memory does not grow with the file.
