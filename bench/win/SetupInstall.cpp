@@ -81,12 +81,12 @@ TTreeSize SizeOfTree(const std::string& folder) {
     return size;
 }
 
-// The wizard, once it shows: the window of the setup's title with a Next button, looked for every
-// millisecond (the preparation window before it has the same title and no buttons).
+// The wizard, once it shows, looked for every millisecond: the driver's own wait looks only every
+// 50 ms, too seldom to time the start.
 HWND WaitForWizard(const TProcess& process, LARGE_INTEGER start) {
     for (;;) {
         for (HWND w : process.Windows())
-            if (WindowText(w) == kCaption && FindChild(w, "Button", "&Next >"))
+            if (IsWizard(w))
                 return w;
         if (Seconds(start, Now()) > 120 || WaitForSingleObject(process.Handle(), 1) != WAIT_TIMEOUT)
             return nullptr;

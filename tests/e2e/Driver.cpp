@@ -131,12 +131,16 @@ HWND TProcess::WaitForWindow(const std::string& caption, std::chrono::millisecon
     return found;
 }
 
+bool IsWizard(HWND window) {
+    return WindowText(window) == kCaption && FindChild(window, "Button", "&Next >");
+}
+
 HWND TProcess::WaitForWizard(std::chrono::milliseconds timeout) const {
     HWND found = nullptr;
     WaitFor(
         [&] {
             for (HWND w : Windows())
-                if (WindowText(w) == kCaption && FindChild(w, "Button", "&Next >"))
+                if (IsWizard(w))
                     found = w;
             return found != nullptr;
         },

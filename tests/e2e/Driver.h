@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 // The title of the setup's windows: the wizard's, and the preparation window's before it.
 inline const char kCaption[] = "Corvella Word Processor - Setup";
+// The wizard's window: the setup's title and a Next button (the preparation window has none).
+bool IsWizard(HWND window);
 
 // Runs an action when it goes: undoes what a scenario made, also when it stops half-way.
 class TCleanup {
